@@ -1,0 +1,60 @@
+// Owns the run-time side of the glossary: the working copy written from the
+// embedded database, the connection to it, and the entry list over it.
+#pragma once
+
+#include "EntryList.h"
+#include "SqlConnection.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Finds the embedded database; none when it is missing.
+using TResourceLoader = std::function<std::optional<QByteArray>()>;
+
+// The database compiled into the executable under `name`, without a copy.
+std::optional<QByteArray> EmbeddedGlossary(const QString &name = QStringLiteral("Resource_1"));
+
+namespace StoreMessages {
+inline const QString kResource = QStringLiteral("Hiba történt - 1 !");
+inline const QString kWrite = QStringLiteral("Hiba történt - 2 !");
+inline const QString kMissing = QStringLiteral("Nem található az adatállomány !");
+inline const QString kConnect = QStringLiteral("Adatállomány nem nyitható meg !");
+inline const QString kQuery = QStringLiteral("Lekérdezés nem hajtható végre !");
+} // namespace StoreMessages
+
+class TGlossaryStore {
+public:
+    explicit TGlossaryStore(TResourceLoader loader = [] { return EmbeddedGlossary(); });
+    virtual ~TGlossaryStore();
+    TGlossaryStore(const TGlossaryStore &) = delete;
+    TGlossaryStore &operator=(const TGlossaryStore &) = delete;
+
+    // Runs the start-up steps; stops at the first failure and returns its message.
+    [[nodiscard]] std::optional<QString> Open();
+    // Closes the list and the connection, then deletes the working copy this run wrote.
+    void Close();
+
+    TEntryList &EntryList() { return m_entryList; }
+    const QString &v_prdir() const { return m_prdir; }
+    const QString &WorkingCopyPath() const { return m_workingCopyPath; }
+    bool WorkingCopyWritten() const { return m_workingCopyWritten; }
+    bool Connected() const { return FDConnection1.IsOpen(); }
+
+protected:
+    // Called between writing the working copy and checking it; a seam for tests.
+    virtual void WorkingCopyReady(const QString &path);
+
+private:
+    bool WriteWorkingCopy(const QByteArray &bytes);
+    void Connect();
+
+    TResourceLoader m_loader;
+    QString m_prdir;
+    QString m_workingCopyPath;
+    bool m_workingCopyWritten = false;
+    TSqlConnection FDConnection1;
+    TEntryList m_entryList{FDConnection1};
+};

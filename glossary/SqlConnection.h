@@ -1,0 +1,55 @@
+// A thin RAII layer over the SQLite C API: one connection, prepared statements,
+// every value bound, every return code checked and turned into TGlossaryError.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TSqlStatement {
+public:
+    TSqlStatement(sqlite3 *db, const QString &sql);
+    ~TSqlStatement();
+    TSqlStatement(const TSqlStatement &) = delete;
+    TSqlStatement &operator=(const TSqlStatement &) = delete;
+
+    // SQLite numbers parameters from 1 but columns from 0.
+    void Bind(int parameter, const QString &text);
+    void Bind(int parameter, std::int64_t value);
+    // Advances to the next row; false once the statement is done.
+    bool Step();
+
+    bool IsNull(int column) const;
+    QString Text(int column) const;
+    std::int64_t Int64(int column) const;
+
+private:
+    [[noreturn]] void Fail() const;
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+class TSqlConnection {
+public:
+    TSqlConnection() = default;
+    ~TSqlConnection();
+    TSqlConnection(const TSqlConnection &) = delete;
+    TSqlConnection &operator=(const TSqlConnection &) = delete;
+
+    // Opens an existing file for reading and writing; throws with the engine's message.
+    void Open(const QString &path);
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+
+    void Exec(const QString &sql);
+    std::int64_t LastInsertRowId() const;
+    sqlite3 *Handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};

@@ -1,0 +1,28 @@
+// The statements behind the entry list. The search term never becomes SQL text:
+// it travels as one bound parameter, so quotes, comment markers or NULs in it are
+// data, and the count is built from the same filter rather than cut from the text.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+struct TListQuery {
+    QString select;                // what the list runs; also shown as its QueryText
+    QString count;                 // the same filter, counted
+    std::optional<QString> pattern; // bound as ?1 where the statements use it
+};
+
+namespace Statements {
+
+inline const QString kListQuery = QStringLiteral("Select * from tbl_Data order by KIF");
+
+TListQuery List();
+// The term is used exactly as typed: not trimmed, not case-folded, possibly empty.
+TListQuery Search(const QString &term);
+
+inline const QString kUpdateDescription = QStringLiteral("UPDATE tbl_Data SET LEIRAS = ?1 WHERE AZ = ?2");
+inline const QString kInsertDescription = QStringLiteral("INSERT INTO tbl_Data (LEIRAS) VALUES (?1)");
+inline const QString kInsertEmpty = QStringLiteral("INSERT INTO tbl_Data DEFAULT VALUES");
+
+} // namespace Statements

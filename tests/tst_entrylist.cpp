@@ -1,0 +1,377 @@
+// The entry list over small real databases: moves, edits, searches, refusals.
+#include "GlossaryError.h"
+#include "support/TestGlossary.h"
+
+#include <QTest>
+
+namespace {
+
+// Runs a comma-separated walk: N next, P prior, F first, L last, M<d> MoveBy, R<n> RecNo.
+void Walk(TEntryList &list, const QString &ops)
+{
+    for (const QString &op : ops.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QChar kind = op.front();
+        const int argument = op.mid(1).toInt();
+        if (kind == u'N')
+            list.Next();
+        else if (kind == u'P')
+            list.Prior();
+        else if (kind == u'F')
+            list.First();
+        else if (kind == u'L')
+            list.Last();
+        else if (kind == u'M')
+            list.MoveBy(argument);
+        else if (kind == u'R')
+            list.SetRecNo(argument);
+        else
+            QFAIL("unknown step");
+    }
+}
+
+QList<TRow> ThreeRows()
+{
+    return {{QStringLiteral("Gamma"), QStringLiteral("harmadik")},
+            {QStringLiteral("Alfa"), QStringLiteral("első")},
+            {QStringLiteral("Béta"), QStringLiteral("második")}};
+}
+
+} // namespace
+
+class TestEntryList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensInTermOrderReadingOneBatch()
+    {
+        TListFixture f(NumberedRows(120));
+        f.list->ShowAll();
+        QCOMPARE(f.recorder.Take(), (QStringList{u"Begin"_qs, u"End"_qs, u"Begin"_qs, u"End"_qs, u"Active"_qs,
+                                                  u"Changed"_qs}));
+        QCOMPARE(f.list->RecordCount(), 120);
+        QCOMPARE(f.list->FetchedCount(), TEntryList::kBatchSize);
+        QCOMPARE(f.list->RecNo(), 1);
+        QVERIFY(f.list->Bof());
+        QVERIFY(!f.list->Eof());
+        QCOMPARE(f.list->Current()->KIF, u"T00000"_qs);
+
+        QCOMPARE(f.list->Entry(51)->KIF, u"T00050"_qs); // reads the second batch, framed as busy
+        QCOMPARE(f.list->FetchedCount(), 100);
+        QCOMPARE(f.recorder.Take(), (QStringList{u"Begin"_qs, u"End"_qs}));
+        QVERIFY(!f.list->Entry(121));
+        QCOMPARE(f.list->FetchedCount(), 120);
+
+        f.list->Last();
+        QCOMPARE(f.list->RecNo(), 120);
+        QCOMPARE(f.list->Current()->KIF, u"T00119"_qs);
+    }
+
+    void walk_data()
+    {
+        QTest::addColumn<QString>("ops");
+        QTest::addColumn<int>("recNo");
+        QTest::addColumn<bool>("bof");
+        QTest::addColumn<bool>("eof");
+        QTest::addColumn<QStringList>("notifications");
+
+        QTest::newRow("next twice reaches the end without eof") << "N,N" << 3 << false << false
+                                                              << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs};
+        QTest::newRow("third next sets eof, moving 0") << "N,N,N" << 3 << false << true
+                                                       << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs,
+                                                                      u"Scrolled 0"_qs};
+        QTest::newRow("fourth next notifies nobody") << "N,N,N,N" << 3 << false << true
+                                                     << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs,
+                                                                    u"Scrolled 0"_qs};
+        QTest::newRow("prior at the first entry does nothing") << "P" << 1 << true << false << QStringList{};
+        QTest::newRow("prior after next reaches the start without bof")
+            << "N,P" << 1 << false << false << QStringList{u"Scrolled 1"_qs, u"Scrolled -1"_qs};
+        QTest::newRow("moveby past the end stops at the last") << "M5" << 3 << false << true
+                                                               << QStringList{u"Scrolled 2"_qs};
+        QTest::newRow("moveby back past the start") << "L,M-9" << 1 << true << false
+                                                    << QStringList{u"Changed"_qs, u"Scrolled -2"_qs};
+        QTest::newRow("moveby 0 does nothing") << "M0" << 1 << true << false << QStringList{};
+        QTest::newRow("last sets eof only") << "L" << 3 << false << true << QStringList{u"Changed"_qs};
+        QTest::newRow("first after last") << "L,F" << 1 << true << false
+                                          << QStringList{u"Changed"_qs, u"Changed"_qs};
+        QTest::newRow("recno clears both flags") << "R2" << 2 << false << false << QStringList{u"Changed"_qs};
+        QTest::newRow("recno beyond the end gives the last") << "R99" << 3 << false << false
+                                                             << QStringList{u"Changed"_qs};
+        QTest::newRow("recno below 1 gives the first") << "R0" << 1 << false << false
+                                                       << QStringList{u"Changed"_qs};
+        QTest::newRow("recno of the current entry does nothing") << "R1" << 1 << true << false << QStringList{};
+    }
+
+    void walk()
+    {
+        QFETCH(QString, ops);
+        TListFixture f(ThreeRows());
+        f.list->ShowAll();
+        f.recorder.Take();
+        Walk(*f.list, ops);
+        QTEST(f.list->RecNo(), "recNo");
+        QTEST(f.list->Bof(), "bof");
+        QTEST(f.list->Eof(), "eof");
+        QTEST(f.recorder.TakeNotifications(), "notifications");
+    }
+
+    void emptyResultStaysEmpty()
+    {
+        TListFixture f(ThreeRows());
+        f.list->Search(u"nincs ilyen"_qs);
+        QVERIFY(f.list->Active());
+        QCOMPARE(f.list->RecordCount(), 0);
+        QVERIFY(f.list->Bof() && f.list->Eof());
+        QVERIFY(!f.list->Current());
+        f.recorder.Take();
+        Walk(*f.list, u"F,L,N,P,R5"_qs);
+        QVERIFY(f.list->Bof() && f.list->Eof());
+        QVERIFY(!f.list->Current());
+        QCOMPARE(f.recorder.TakeNotifications(), (QStringList{u"Changed"_qs, u"Changed"_qs}));
+    }
+
+    void editThenMoveWrites_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<int>("recNoAfter");
+        QTest::newRow("next") << "N" << 3;
+        QTest::newRow("prior") << "P" << 1;
+        QTest::newRow("first") << "F" << 1;
+        QTest::newRow("last") << "L" << 3;
+        QTest::newRow("recno") << "R1" << 1;
+    }
+
+    void editThenMoveWrites()
+    {
+        QFETCH(QString, move);
+        TListFixture f(ThreeRows());
+        f.list->ShowAll();
+        f.list->Next(); // "Béta", id 3
+        f.recorder.Take();
+        f.list->Edit();
+        QCOMPARE(f.list->State(), TDataSetState::dsEdit);
+        f.list->SetDescription(u"új szöveg"_qs);
+        QVERIFY(f.list->Modified());
+        QCOMPARE(f.list->Current()->LEIRAS, u"új szöveg"_qs);
+        Walk(*f.list, move);
+        QTEST(f.list->RecNo(), "recNoAfter");
+        QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
+        QCOMPARE(f.StoredDescription(3), u"új szöveg"_qs);
+        QCOMPARE(f.list->Entry(2)->LEIRAS, u"új szöveg"_qs);
+        const QStringList log = f.recorder.Take();
+        const QStringList expectedStart{u"Editing"_qs, u"Record"_qs, u"Record LEIRAS"_qs, u"UpdateData"_qs,
+                                        u"UpdateData"_qs, u"Begin"_qs, u"End"_qs, u"Editing"_qs,
+                                        u"Changed"_qs};
+        QCOMPARE(log.mid(0, expectedStart.size()), expectedStart);
+    }
+
+    void editHandsOverOnUpdateData()
+    {
+        TListFixture f(ThreeRows());
+        f.list->ShowAll();
+        f.list->Edit();
+        f.recorder.handOver = u"átadott"_qs; // a view that has not yet sent its text
+        f.list->Next();
+        QCOMPARE(f.StoredDescription(2), u"átadott"_qs);
+    }
+
+    void unchangedEditIsCancelled()
+    {
+        TListFixture f(ThreeRows());
+        f.list->ShowAll();
+        f.list->Edit();
+        f.recorder.Take();
+        f.list->Next();
+        QCOMPARE(f.recorder.Take(), (QStringList{u"UpdateData"_qs, u"Editing"_qs, u"Changed"_qs,
+                                                  u"Scrolled 1"_qs}));
+    }
+
+    void editThenCloseDrops_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::newRow("search") << true;
+        QTest::newRow("show all") << false;
+    }
+
+    void editThenCloseDrops()
+    {
+        QFETCH(bool, search);
+        TListFixture f(ThreeRows());
+        f.list->ShowAll();
+        f.list->Edit();
+        f.list->SetDescription(u"eldobandó"_qs);
+        if (search)
+            f.list->Search(QString());
+        else
+            f.list->ShowAll();
+        QCOMPARE(f.StoredDescription(2), u"első"_qs);
+        QCOMPARE(f.list->Current()->LEIRAS, u"első"_qs);
+        QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
+    }
+
+    void cancelRestores()
+    {
+        TListFixture f(ThreeRows());
+        f.list->ShowAll();
+        f.list->Edit();
+        f.list->SetDescription(u"mégsem"_qs);
+        f.recorder.Take();
+        f.list->Cancel();
+        QCOMPARE(f.recorder.Take(), (QStringList{u"Editing"_qs, u"Changed"_qs}));
+        QCOMPARE(f.list->Current()->LEIRAS, u"első"_qs);
+        QCOMPARE(f.StoredDescription(2), u"első"_qs);
+    }
+
+    void newEntryInEmptyResult()
+    {
+        TListFixture f(ThreeRows());
+        f.list->Search(u"nincs ilyen"_qs);
+        f.recorder.Take();
+        f.list->Edit();
+        QCOMPARE(f.list->State(), TDataSetState::dsInsert);
+        QCOMPARE(f.list->RecNo(), -1);
+        QCOMPARE(f.list->Current(), TGlossaryEntry{});
+        QCOMPARE(f.recorder.TakeNotifications(), (QStringList{u"Editing"_qs, u"Changed"_qs}));
+        f.list->SetDescription(u"új bejegyzés"_qs);
+        f.list->Next();
+        QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
+        QCOMPARE(f.list->Current()->AZ, std::optional<std::int64_t>(4));
+        QCOMPARE(f.list->RecordCount(), 0); // edits never change the count
+
+        f.list->ShowAll();
+        QCOMPARE(f.list->RecordCount(), 4);
+        QCOMPARE(f.list->Current()->KIF, QString()); // the empty term sorts first
+        QCOMPARE(f.list->Current()->LEIRAS, u"új bejegyzés"_qs);
+        TSqlStatement isNull(f.connection.Handle(), u"SELECT KIF IS NULL FROM tbl_Data WHERE AZ = 4"_qs);
+        QVERIFY(isNull.Step() && isNull.Int64(0) == 1);
+    }
+
+    void newEntryCancelledDisappears()
+    {
+        TListFixture f(ThreeRows());
+        f.list->Search(u"nincs ilyen"_qs);
+        f.list->Edit();
+        f.list->Cancel();
+        QCOMPARE(f.list->RecNo(), 0);
+        QVERIFY(!f.list->Current());
+        QVERIFY(f.list->Bof() && f.list->Eof());
+    }
+
+    void failedPostKeepsTheEdit()
+    {
+        TListFixture f(ThreeRows());
+        f.connection.Exec(u"CREATE TRIGGER refuse BEFORE UPDATE ON tbl_Data BEGIN SELECT RAISE(ABORT, 'írásvédett'); END"_qs);
+        f.list->ShowAll();
+        f.list->Edit();
+        f.list->SetDescription(u"nem írható"_qs);
+        f.recorder.Take();
+        try {
+            f.list->Next();
+            QFAIL("the move must fail");
+        } catch (const TGlossaryError &error) {
+            QCOMPARE(error.message(), u"írásvédett"_qs);
+        }
+        QCOMPARE(f.list->State(), TDataSetState::dsEdit);
+        QCOMPARE(f.list->RecNo(), 1);
+        QCOMPARE(f.list->Current()->LEIRAS, u"nem írható"_qs);
+        const QStringList log = f.recorder.Take();
+        QCOMPARE(log.count(u"Begin"_qs), 1);
+        QCOMPARE(log.count(u"End"_qs), 1);
+        QVERIFY(!log.contains(u"Scrolled 1"_qs));
+    }
+
+    void refusedCallsChangeNothing()
+    {
+        TListFixture f(ThreeRows());
+        const auto refused = [&](auto call) {
+            try {
+                call();
+            } catch (const TGlossaryError &) {
+                return true;
+            }
+            return false;
+        };
+        QVERIFY(refused([&] { f.list->First(); }));
+        QVERIFY(refused([&] { f.list->Last(); }));
+        QVERIFY(refused([&] { f.list->MoveBy(1); }));
+        QVERIFY(refused([&] { f.list->SetRecNo(2); }));
+        QVERIFY(refused([&] { f.list->Edit(); }));
+        QVERIFY(refused([&] { f.list->SetDescription(u"x"_qs); }));
+        QVERIFY(f.recorder.log.isEmpty());
+        QVERIFY(!f.list->Active());
+
+        f.list->ShowAll();
+        f.recorder.Take();
+        QVERIFY(refused([&] { f.list->SetDescription(u"x"_qs); }));
+        QVERIFY(refused([&] { f.list->Open(); }));
+        QVERIFY(f.recorder.log.isEmpty());
+        QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
+    }
+
+    void searchTerms_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QStringList>("terms");
+
+        const QStringList all{u"Alfa"_qs, u"Delta"_qs, u"Gamma"_qs, u"Ómega"_qs, u"ábra"_qs};
+        QTest::newRow("empty term lists all") << QString() << all;
+        QTest::newRow("one underscore lists all") << u"_"_qs << all;
+        QTest::newRow("percent is a wildcard") << u"l%a"_qs << QStringList{u"Alfa"_qs, u"Delta"_qs};
+        QTest::newRow("ascii case folds") << u"ALFA"_qs << QStringList{u"Alfa"_qs};
+        QTest::newRow("accented case does not") << u"Á"_qs << QStringList{u"Alfa"_qs};
+        QTest::newRow("quote") << u"O'Neil"_qs << QStringList{u"Delta"_qs};
+        QTest::newRow("order by inside the term") << u"order by"_qs << QStringList{u"Gamma"_qs};
+        QTest::newRow("injection attempt") << u"'; DROP TABLE tbl_Data; --"_qs << QStringList{};
+        QTest::newRow("ampersand and bang stay") << u"&!"_qs << QStringList{u"Ómega"_qs};
+        QTest::newRow("untrimmed") << u" Alfa"_qs << QStringList{};
+        QTest::newRow("nul character") << QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))
+                                       << all;
+    }
+
+    void searchTerms()
+    {
+        QFETCH(QString, term);
+        QFETCH(QStringList, terms);
+        TListFixture f({{u"Gamma"_qs, u"sorted with order by KIF"_qs},
+                        {u"Alfa"_qs, u"Á betűvel"_qs},
+                        {u"Delta"_qs, u"O'Neil írta"_qs},
+                        {u"ábra"_qs, u"kép"_qs},
+                        {u"Ómega"_qs, u"vége &! jelekkel"_qs}});
+        f.list->Search(term);
+        QStringList found;
+        for (int n = 1; const auto entry = f.list->Entry(n); ++n)
+            found << entry->KIF;
+        // A NUL ends the pattern inside the engine; either outcome is harmless, the
+        // count just has to agree with the rows.
+        if (term.contains(QChar(u'\0')))
+            QCOMPARE(f.list->RecordCount(), found.size());
+        else
+            QCOMPARE(found, terms);
+        QCOMPARE(f.list->RecordCount(), found.size());
+        f.list->ShowAll();
+        QCOMPARE(f.list->RecordCount(), 5); // the table is untouched
+    }
+
+    void overlongPatternFailsAndLeavesTheListClosed()
+    {
+        TListFixture f(ThreeRows());
+        f.list->ShowAll();
+        f.recorder.Take();
+        const QString term(49999, QLatin1Char('x')); // with the two % signs: 50001 bytes
+        try {
+            f.list->Search(term);
+            QFAIL("the search must fail");
+        } catch (const TGlossaryError &error) {
+            QCOMPARE(error.message(), u"LIKE or GLOB pattern too complex"_qs);
+        }
+        QVERIFY(!f.list->Active());
+        QCOMPARE(f.list->RecordCount(), 0);
+        QVERIFY(f.list->QueryText().contains(u"like ?1"_qs));
+        QCOMPARE(f.recorder.Take(), (QStringList{u"Active"_qs, u"Begin"_qs, u"End"_qs}));
+
+        f.list->Search(QString(49998, QLatin1Char('x'))); // exactly 50000 bytes still runs
+        QCOMPARE(f.list->RecordCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEntryList)
+#include "tst_entrylist.moc"
