@@ -1,0 +1,24 @@
+// The program's message boxes: the exit question, the plain start-up message and
+// the standard error box, all titled with the application title.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace Dialogs {
+
+// The executable's name up to its first period, first letter capital, the rest small.
+QString ApplicationTitle();
+
+// The error text with a full stop appended when its last character is above ".".
+QString WithFullStop(const QString &text);
+
+// Yes and No, Yes the default, no icon, modal for the whole application.
+bool AskYesNo(QWidget *parent, const QString &caption, const QString &text);
+// One OK button, no icon.
+void ShowMessage(QWidget *parent, const QString &text);
+// The standard error box: error icon, one OK button.
+void ShowError(QWidget *parent, const QString &text);
+
+} // namespace Dialogs

@@ -1,0 +1,92 @@
+#include "ScreenCursor.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+TCursor g_cursor = crDefault;
+
+QPixmap DrawSqlWait()
+{
+    // 32 x 32: an hourglass in the upper part, "SQL" in small capitals beneath it.
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 1));
+    // Frame bars.
+    p.fillRect(QRect(6, 1, 13, 2), Qt::black);
+    p.fillRect(QRect(6, 18, 13, 2), Qt::black);
+    // Glass outline.
+    const QPolygon glass{{8, 3}, {16, 3}, {16, 6}, {13, 10}, {16, 14}, {16, 17}, {8, 17}, {8, 14}, {11, 10}, {8, 6}};
+    p.setBrush(Qt::white);
+    p.drawPolygon(glass);
+    // Sand: a little left above, a heap below.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC0, 0x90, 0x20));
+    p.drawPolygon(QPolygon{{10, 6}, {14, 6}, {12, 9}});
+    p.drawPolygon(QPolygon{{9, 16}, {15, 16}, {12, 12}});
+    // The letters, white-outlined so they read on any background.
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPixelSize(9);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(font);
+    const QRect text(0, 21, 26, 10);
+    p.setPen(Qt::white);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            p.drawText(text.translated(dx, dy), Qt::AlignCenter, QStringLiteral("SQL"));
+    p.setPen(Qt::black);
+    p.drawText(text, Qt::AlignCenter, QStringLiteral("SQL"));
+    return pixmap;
+}
+
+} // namespace
+
+namespace Screen {
+
+TCursor Cursor()
+{
+    return g_cursor;
+}
+
+void SetCursor(TCursor cursor)
+{
+    if (cursor == g_cursor)
+        return;
+    if (g_cursor != crDefault)
+        QApplication::restoreOverrideCursor();
+    g_cursor = cursor;
+    if (cursor == crSQLWait)
+        QApplication::setOverrideCursor(SqlWaitCursor());
+}
+
+QCursor SqlWaitCursor()
+{
+    static const QPixmap pixmap = DrawSqlWait();
+    return QCursor(pixmap, 12, 10);
+}
+
+} // namespace Screen
+
+TBusyCursor::TBusyCursor(QObject *parent) : QObject(parent)
+{
+    m_restore.setInterval(kRestoreMs);
+    m_restore.setSingleShot(true);
+    connect(&m_restore, &QTimer::timeout, this, [] { Screen::SetCursor(crDefault); });
+}
+
+void TBusyCursor::BusyBegin()
+{
+    m_restore.stop();
+    Screen::SetCursor(crSQLWait);
+}
+
+void TBusyCursor::BusyEnd()
+{
+    m_restore.start();
+}
