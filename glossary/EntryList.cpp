@@ -27,7 +27,9 @@ private:
     IBusyIndicator *m_indicator;
 };
 
-TEntryList::TEntryList(TSqlConnection &connection) : m_connection(connection) {}
+TEntryList::TEntryList(TSqlConnection &connection) : m_connection(connection)
+{
+}
 
 TEntryList::~TEntryList() = default;
 
@@ -53,7 +55,8 @@ void TEntryList::RemoveObserver(IEntryListObserver *observer)
 void TEntryList::RequireActive(const char *operation) const
 {
     if (!Active())
-        throw TGlossaryError(QStringLiteral("A lista zárva van: %1 nem hajtható végre").arg(QLatin1StringView(operation)));
+        throw TGlossaryError(
+            QStringLiteral("A lista zárva van: %1 nem hajtható végre").arg(QLatin1StringView(operation)));
 }
 
 void TEntryList::Open()
@@ -298,8 +301,7 @@ void TEntryList::WritePending()
     }
     TBusyScope busy(m_busy);
     // Only the values that were set: the term of a new entry stays NULL.
-    TSqlStatement insert(m_connection.Handle(),
-                         m_modified ? Statements::kInsertDescription : Statements::kInsertEmpty);
+    TSqlStatement insert(m_connection.Handle(), m_modified ? Statements::kInsertDescription : Statements::kInsertEmpty);
     if (m_modified)
         insert.Bind(1, m_pending->LEIRAS);
     insert.Step();

@@ -7,8 +7,8 @@
 #include <optional>
 
 struct TGlossaryEntry {
-    QString KIF;    // the term; empty for an entry made in an empty result
-    QString LEIRAS; // the description
+    QString KIF;                    // the term; empty for an entry made in an empty result
+    QString LEIRAS;                 // the description
     std::optional<std::int64_t> AZ; // assigned by the database; none until a new entry is posted
 
     friend bool operator==(const TGlossaryEntry &, const TGlossaryEntry &) = default;

@@ -66,11 +66,15 @@ std::optional<QByteArray> EmbeddedGlossary(const QString &name)
     return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
 }
 
-TGlossaryStore::TGlossaryStore(TResourceLoader loader) : m_loader(std::move(loader)) {}
+TGlossaryStore::TGlossaryStore(TResourceLoader loader) : m_loader(std::move(loader))
+{
+}
 
 TGlossaryStore::~TGlossaryStore() = default;
 
-void TGlossaryStore::WorkingCopyReady(const QString &) {}
+void TGlossaryStore::WorkingCopyReady(const QString &)
+{
+}
 
 std::optional<QString> TGlossaryStore::Open()
 {
@@ -118,8 +122,8 @@ bool TGlossaryStore::WriteWorkingCopy(const QByteArray &bytes)
     for (int attempt = 0; attempt <= kMaxAlternatives; ++attempt) {
         const QString name = attempt == 0 ? kWorkingCopyName : QStringLiteral("Data-%1.db").arg(attempt);
         const QString path = JoinPath(m_prdir, name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              0666);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

@@ -42,6 +42,7 @@ public:
     const QString &WorkingCopyPath() const { return m_workingCopyPath; }
     bool WorkingCopyWritten() const { return m_workingCopyWritten; }
     bool Connected() const { return FDConnection1.IsOpen(); }
+    const TSqlConnection &Connection() const { return FDConnection1; }
 
 protected:
     // Called between writing the working copy and checking it; a seam for tests.

@@ -8,8 +8,8 @@
 #include <optional>
 
 struct TListQuery {
-    QString select;                // what the list runs; also shown as its QueryText
-    QString count;                 // the same filter, counted
+    QString select;                 // what the list runs; also shown as its QueryText
+    QString count;                  // the same filter, counted
     std::optional<QString> pattern; // bound as ?1 where the statements use it
 };
 

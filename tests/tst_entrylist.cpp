@@ -46,8 +46,8 @@ private Q_SLOTS:
     {
         TListFixture f(NumberedRows(120));
         f.list->ShowAll();
-        QCOMPARE(f.recorder.Take(), (QStringList{u"Begin"_qs, u"End"_qs, u"Begin"_qs, u"End"_qs, u"Active"_qs,
-                                                  u"Changed"_qs}));
+        QCOMPARE(f.recorder.Take(),
+                 (QStringList{u"Begin"_qs, u"End"_qs, u"Begin"_qs, u"End"_qs, u"Active"_qs, u"Changed"_qs}));
         QCOMPARE(f.list->RecordCount(), 120);
         QCOMPARE(f.list->FetchedCount(), TEntryList::kBatchSize);
         QCOMPARE(f.list->RecNo(), 1);
@@ -74,30 +74,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("eof");
         QTest::addColumn<QStringList>("notifications");
 
-        QTest::newRow("next twice reaches the end without eof") << "N,N" << 3 << false << false
-                                                              << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs};
-        QTest::newRow("third next sets eof, moving 0") << "N,N,N" << 3 << false << true
-                                                       << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs,
-                                                                      u"Scrolled 0"_qs};
-        QTest::newRow("fourth next notifies nobody") << "N,N,N,N" << 3 << false << true
-                                                     << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs,
-                                                                    u"Scrolled 0"_qs};
+        QTest::newRow("next twice reaches the end without eof")
+            << "N,N" << 3 << false << false << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs};
+        QTest::newRow("third next sets eof, moving 0")
+            << "N,N,N" << 3 << false << true << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs, u"Scrolled 0"_qs};
+        QTest::newRow("fourth next notifies nobody")
+            << "N,N,N,N" << 3 << false << true << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs, u"Scrolled 0"_qs};
         QTest::newRow("prior at the first entry does nothing") << "P" << 1 << true << false << QStringList{};
         QTest::newRow("prior after next reaches the start without bof")
             << "N,P" << 1 << false << false << QStringList{u"Scrolled 1"_qs, u"Scrolled -1"_qs};
-        QTest::newRow("moveby past the end stops at the last") << "M5" << 3 << false << true
-                                                               << QStringList{u"Scrolled 2"_qs};
-        QTest::newRow("moveby back past the start") << "L,M-9" << 1 << true << false
-                                                    << QStringList{u"Changed"_qs, u"Scrolled -2"_qs};
+        QTest::newRow("moveby past the end stops at the last")
+            << "M5" << 3 << false << true << QStringList{u"Scrolled 2"_qs};
+        QTest::newRow("moveby back past the start")
+            << "L,M-9" << 1 << true << false << QStringList{u"Changed"_qs, u"Scrolled -2"_qs};
         QTest::newRow("moveby 0 does nothing") << "M0" << 1 << true << false << QStringList{};
         QTest::newRow("last sets eof only") << "L" << 3 << false << true << QStringList{u"Changed"_qs};
-        QTest::newRow("first after last") << "L,F" << 1 << true << false
-                                          << QStringList{u"Changed"_qs, u"Changed"_qs};
+        QTest::newRow("first after last") << "L,F" << 1 << true << false << QStringList{u"Changed"_qs, u"Changed"_qs};
         QTest::newRow("recno clears both flags") << "R2" << 2 << false << false << QStringList{u"Changed"_qs};
-        QTest::newRow("recno beyond the end gives the last") << "R99" << 3 << false << false
-                                                             << QStringList{u"Changed"_qs};
-        QTest::newRow("recno below 1 gives the first") << "R0" << 1 << false << false
-                                                       << QStringList{u"Changed"_qs};
+        QTest::newRow("recno beyond the end gives the last")
+            << "R99" << 3 << false << false << QStringList{u"Changed"_qs};
+        QTest::newRow("recno below 1 gives the first") << "R0" << 1 << false << false << QStringList{u"Changed"_qs};
         QTest::newRow("recno of the current entry does nothing") << "R1" << 1 << true << false << QStringList{};
     }
 
@@ -158,9 +154,9 @@ private Q_SLOTS:
         QCOMPARE(f.StoredDescription(3), u"új szöveg"_qs);
         QCOMPARE(f.list->Entry(2)->LEIRAS, u"új szöveg"_qs);
         const QStringList log = f.recorder.Take();
-        const QStringList expectedStart{u"Editing"_qs, u"Record"_qs, u"Record LEIRAS"_qs, u"UpdateData"_qs,
-                                        u"UpdateData"_qs, u"Begin"_qs, u"End"_qs, u"Editing"_qs,
-                                        u"Changed"_qs};
+        const QStringList expectedStart{u"Editing"_qs,    u"Record"_qs,     u"Record LEIRAS"_qs,
+                                        u"UpdateData"_qs, u"UpdateData"_qs, u"Begin"_qs,
+                                        u"End"_qs,        u"Editing"_qs,    u"Changed"_qs};
         QCOMPARE(log.mid(0, expectedStart.size()), expectedStart);
     }
 
@@ -181,8 +177,7 @@ private Q_SLOTS:
         f.list->Edit();
         f.recorder.Take();
         f.list->Next();
-        QCOMPARE(f.recorder.Take(), (QStringList{u"UpdateData"_qs, u"Editing"_qs, u"Changed"_qs,
-                                                  u"Scrolled 1"_qs}));
+        QCOMPARE(f.recorder.Take(), (QStringList{u"UpdateData"_qs, u"Editing"_qs, u"Changed"_qs, u"Scrolled 1"_qs}));
     }
 
     void editThenCloseDrops_data()
@@ -259,7 +254,8 @@ private Q_SLOTS:
     void failedPostKeepsTheEdit()
     {
         TListFixture f(ThreeRows());
-        f.connection.Exec(u"CREATE TRIGGER refuse BEFORE UPDATE ON tbl_Data BEGIN SELECT RAISE(ABORT, 'írásvédett'); END"_qs);
+        f.connection.Exec(
+            u"CREATE TRIGGER refuse BEFORE UPDATE ON tbl_Data BEGIN SELECT RAISE(ABORT, 'írásvédett'); END"_qs);
         f.list->ShowAll();
         f.list->Edit();
         f.list->SetDescription(u"nem írható"_qs);
@@ -323,8 +319,7 @@ private Q_SLOTS:
         QTest::newRow("injection attempt") << u"'; DROP TABLE tbl_Data; --"_qs << QStringList{};
         QTest::newRow("ampersand and bang stay") << u"&!"_qs << QStringList{u"Ómega"_qs};
         QTest::newRow("untrimmed") << u" Alfa"_qs << QStringList{};
-        QTest::newRow("nul character") << QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))
-                                       << all;
+        QTest::newRow("nul character") << QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")) << all;
     }
 
     void searchTerms()

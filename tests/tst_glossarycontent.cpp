@@ -127,8 +127,8 @@ private Q_SLOTS:
         int leaves = 0;
         for (int page = 4; page <= pages; ++page)
             leaves += quint8(m_bytes[qsizetype(page - 1) * kPageSize]) == 0x0D ? 1 : 0;
-        qInfo("terms and descriptions: %lld bytes of UTF-8 in %d leaf pages (%d pages in all)",
-              qlonglong(contentBytes), leaves, pages);
+        qInfo("terms and descriptions: %lld bytes of UTF-8 in %d leaf pages (%d pages in all)", qlonglong(contentBytes),
+              leaves, pages);
 
         Fact(m_bytes.size() == 131072, QStringLiteral("file size %1, not 131072").arg(m_bytes.size()));
         Fact(m_bytes.startsWith(QByteArrayView("SQLite format 3\0", 16)), QStringLiteral("no SQLite magic"));
@@ -136,7 +136,8 @@ private Q_SLOTS:
             return;
         Fact(BigEndian(m_bytes, 16, 2) == kPageSize, QStringLiteral("page size is not 4096"));
         Fact(m_bytes[18] == 1 && m_bytes[19] == 1, QStringLiteral("not a rollback-journal file"));
-        Fact(BigEndian(m_bytes, 28, 4) == 32, QStringLiteral("header page count %1, not 32").arg(BigEndian(m_bytes, 28, 4)));
+        Fact(BigEndian(m_bytes, 28, 4) == 32,
+             QStringLiteral("header page count %1, not 32").arg(BigEndian(m_bytes, 28, 4)));
         Fact(BigEndian(m_bytes, 36, 4) == 0, QStringLiteral("free pages present"));
         Fact(BigEndian(m_bytes, 56, 4) == 1, QStringLiteral("encoding is not UTF-8"));
         Fact(BigEndian(m_bytes, 60, 4) == 0, QStringLiteral("user version is not 0"));
@@ -247,10 +248,12 @@ private Q_SLOTS:
 
         QStringList missing;
         for (const char16_t *term :
-             {u".htaccess", u"1000BASE-T", u"100BASE-T", u"10BASE-T", u"10BASE2", u"AZERTY", u"Accelerátor", u"ZFS",
-              u"Zen-Coding", u"ePUB", u"eSATA", u"eSATAp", u"iCOMP", u"Active Directory", u"ActiveX",
-              u"Hyper Threading", u"Hyper-Threading", u"X Window", u"DVD+RW", u"DVD-R", u"Coprocessor", u"Címbusz",
-              u"Type C", u"Tûzfal", u"Drag & Drop", u"Drag & Plot", u"Plug & Play", u"CPU foglalat"})
+             {u".htaccess",       u"1000BASE-T",      u"100BASE-T",   u"10BASE-T",         u"10BASE2",
+              u"AZERTY",          u"Accelerátor",     u"ZFS",         u"Zen-Coding",       u"ePUB",
+              u"eSATA",           u"eSATAp",          u"iCOMP",       u"Active Directory", u"ActiveX",
+              u"Hyper Threading", u"Hyper-Threading", u"X Window",    u"DVD+RW",           u"DVD-R",
+              u"Coprocessor",     u"Címbusz",         u"Type C",      u"Tûzfal",           u"Drag & Drop",
+              u"Drag & Plot",     u"Plug & Play",     u"CPU foglalat"})
             if (!seen.contains(QString::fromUtf16(term).toLower()))
                 missing << QString::fromUtf16(term);
         Fact(missing.isEmpty(), QStringLiteral("required terms missing: ") + Names(missing));
@@ -274,10 +277,13 @@ private Q_SLOTS:
         for (int i = 1; i <= digits; ++i)
             if (!order[i].front().isDigit())
                 afterFirst << order[i];
-        Fact(digits > 0 && afterFirst.isEmpty(), QStringLiteral("the digit terms do not follow .htaccess: ") + Names(afterFirst));
+        Fact(digits > 0 && afterFirst.isEmpty(),
+             QStringLiteral("the digit terms do not follow .htaccess: ") + Names(afterFirst));
         Fact(order.mid(order.size() - 4) == (QStringList{u"ePUB"_qs, u"eSATA"_qs, u"eSATAp"_qs, u"iCOMP"_qs}),
              QStringLiteral("the last four terms are ") + Names(order.mid(order.size() - 4)));
-        const qsizetype firstX = std::find_if(order.cbegin(), order.cend(), [](const QString &t) { return t.startsWith(u'X'); }) - order.cbegin();
+        const qsizetype firstX =
+            std::find_if(order.cbegin(), order.cend(), [](const QString &t) { return t.startsWith(u'X'); })
+            - order.cbegin();
         Fact(firstX < order.size() && order[firstX] == u"X Window", QStringLiteral("X Window is not the first X term"));
         const qsizetype ems = order.indexOf(u"EMS"_qs);
         Fact(ems >= 0 && ems + 2 < order.size() && order[ems + 1] == u"EMS" && order[ems + 2] == u"EMS"
@@ -314,7 +320,8 @@ private Q_SLOTS:
                     if (c.unicode() > 0xFF)
                         wide << row.kif;
                     else if ((c.unicode() < 0x20 && c != u'\t')
-                             || (c.unicode() >= 0x7F && c.unicode() < 0xA0 && !HasAny(QString(c), u"\u0084\u0094\u0092")))
+                             || (c.unicode() >= 0x7F && c.unicode() < 0xA0
+                                 && !HasAny(QString(c), u"\u0084\u0094\u0092")))
                         controls << row.kif;
                 }
             }
@@ -323,7 +330,8 @@ private Q_SLOTS:
         controls.removeDuplicates();
         Fact(badLength.isEmpty(), QStringLiteral("descriptions outside 6..1065 characters: ") + Names(badLength));
         Fact(tooLong.isEmpty(), QStringLiteral("descriptions over 1159 bytes: ") + Names(tooLong));
-        Fact(at1065 == 1, QStringLiteral("%1 descriptions have 1065 characters, not 1 (longest: %2)").arg(at1065).arg(maxLength));
+        Fact(at1065 == 1,
+             QStringLiteral("%1 descriptions have 1065 characters, not 1 (longest: %2)").arg(at1065).arg(maxLength));
         Fact(lineBreaks.isEmpty(), QStringLiteral("descriptions with line breaks: ") + Names(lineBreaks));
         Fact(tabbed.isEmpty(), QStringLiteral("tabs wrong in: ") + Names(tabbed));
         Fact(nbsp == 33, QStringLiteral("%1 descriptions hold a no-break space, not 33").arg(nbsp));

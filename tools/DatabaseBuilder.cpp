@@ -48,8 +48,8 @@ void BuildGlossaryDatabase(const QList<TSourceEntry> &entries, const QString &pa
 {
     QFile::remove(path);
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     TDb db(raw);
     Check(db.get(), rc);
 
@@ -62,8 +62,8 @@ void BuildGlossaryDatabase(const QList<TSourceEntry> &entries, const QString &pa
 
     Exec(db.get(), "BEGIN");
     sqlite3_stmt *rawStmt = nullptr;
-    Check(db.get(), sqlite3_prepare_v2(db.get(), "INSERT INTO tbl_Data (KIF, LEIRAS) VALUES (?1, ?2)", -1, &rawStmt,
-                                       nullptr));
+    Check(db.get(),
+          sqlite3_prepare_v2(db.get(), "INSERT INTO tbl_Data (KIF, LEIRAS) VALUES (?1, ?2)", -1, &rawStmt, nullptr));
     TStmt insert(rawStmt);
     for (const TSourceEntry &entry : entries) {
         BindText(db.get(), insert.get(), 1, entry.term);

@@ -11,14 +11,22 @@ const QString kSameInBothPages = QStringLiteral("áéíóöúüÁÉÍÓÖÚÜ°�
 char32_t StoredForm(char32_t c)
 {
     switch (c) {
-    case U'ő': return 0xF5;
-    case U'Ő': return 0xD5;
-    case U'ű': return 0xFB;
-    case U'Ű': return 0xDB;
-    case U'„': return 0x84;
-    case U'”': return 0x94;
-    case U'’': return 0x92;
-    default: break;
+    case U'ő':
+        return 0xF5;
+    case U'Ő':
+        return 0xD5;
+    case U'ű':
+        return 0xFB;
+    case U'Ű':
+        return 0xDB;
+    case U'„':
+        return 0x84;
+    case U'”':
+        return 0x94;
+    case U'’':
+        return 0x92;
+    default:
+        break;
     }
     if (c >= 0x20 && c < 0x7F)
         return c;
@@ -97,10 +105,11 @@ QList<TSourceEntry> ParseGlossarySource(const QByteArray &utf8)
             break;
         case Expect::Description:
             if (line.trimmed().isEmpty())
-                throw TSourceError(lineNo, QStringLiteral("the description of \"%1\" is missing").arg(entries.last().term));
+                throw TSourceError(lineNo,
+                                   QStringLiteral("the description of \"%1\" is missing").arg(entries.last().term));
             if (line.trimmed() != line)
-                throw TSourceError(lineNo, QStringLiteral("the description of \"%1\" has blanks at an end")
-                                               .arg(entries.last().term));
+                throw TSourceError(
+                    lineNo, QStringLiteral("the description of \"%1\" has blanks at an end").arg(entries.last().term));
             entries.last().description = EncodeSourceText(line, lineNo);
             expect = Expect::Blank;
             break;
@@ -114,6 +123,7 @@ QList<TSourceEntry> ParseGlossarySource(const QByteArray &utf8)
         }
     }
     if (expect == Expect::Description)
-        throw TSourceError(int(lines.size()), QStringLiteral("the description of \"%1\" is missing").arg(entries.last().term));
+        throw TSourceError(int(lines.size()),
+                           QStringLiteral("the description of \"%1\" is missing").arg(entries.last().term));
     return entries;
 }

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "GlossaryError.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -43,6 +45,14 @@ void ShowError(QWidget *parent, const QString &text)
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), WithFullStop(text), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
+}
+
+void ShowException(QWidget *parent, const std::exception &error)
+{
+    if (const auto *glossaryError = dynamic_cast<const TGlossaryError *>(&error))
+        ShowError(parent, glossaryError->message());
+    else
+        ShowError(parent, QString::fromUtf8(error.what()));
 }
 
 } // namespace Dialogs

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <exception>
+
 class QWidget;
 
 namespace Dialogs {
@@ -20,5 +22,18 @@ bool AskYesNo(QWidget *parent, const QString &caption, const QString &text);
 void ShowMessage(QWidget *parent, const QString &text);
 // The standard error box: error icon, one OK button.
 void ShowError(QWidget *parent, const QString &text);
+// The standard error box for an error that escaped an event handler.
+void ShowException(QWidget *parent, const std::exception &error);
+
+// Runs an event handler's body; an error escaping it goes to the standard error
+// box and the program carries on (exceptions must not cross Qt's event loop).
+template <typename F> void Guarded(QWidget *parent, F &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        ShowException(parent, error);
+    }
+}
 
 } // namespace Dialogs

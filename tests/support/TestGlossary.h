@@ -49,8 +49,7 @@ inline QList<TRow> NumberedRows(int count)
     QList<TRow> rows;
     for (int i = 0; i < count; ++i) {
         const int key = (i * 37) % count; // a permutation when gcd(37, count) == 1
-        rows.append({QStringLiteral("T%1").arg(key, 5, 10, QLatin1Char('0')),
-                     QStringLiteral("Leírás %1").arg(key)});
+        rows.append({QStringLiteral("T%1").arg(key, 5, 10, QLatin1Char('0')), QStringLiteral("Leírás %1").arg(key)});
     }
     return rows;
 }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Tarvolin, builds it, and then either starts the
+# program or runs every test. Safe to run again: it installs only what is missing
+# and rebuilds only what changed.
+#
+#   ./setup.sh run    install, build, start the program
+#   ./setup.sh test   install, build, run all tests (also under ASan/UBSan)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=${1:-}
+if [[ $mode != run && $mode != test ]]; then
+    echo "usage: $0 run|test" >&2
+    exit 2
+fi
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev
+    qt6-translations-l10n fonts-wine fonts-dejavu-core
+    clang-format xvfb openbox x11-utils imagemagick
+)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    sudo=()
+    ((EUID == 0)) || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+configure() { # build-dir, extra cmake arguments...
+    local dir=$1
+    shift
+    [[ -f $dir/build.ninja ]] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+if [[ $mode == run ]]; then
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build --target tarvolin
+    exec ./build/tarvolin
+fi
+
+# Formatting is part of the tests: every C++ file follows .clang-format.
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOLIN_WERROR=ON
+configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVOLIN_WERROR=ON -DTARVOLIN_SANITIZE=ON
+cmake --build build-asan
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+ctest --test-dir build-asan --output-on-failure -LE bench
+cmake --build build
+echo "== Tests"
+ctest --test-dir build --output-on-failure
