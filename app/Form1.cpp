@@ -1,0 +1,343 @@
+#include "Form1.h"
+
+#include "AboutPage.h"
+#include "AppFont.h"
+#include "Dialogs.h"
+#include "GlossaryStore.h"
+#include "HintTracker.h"
+#include "Hints.h"
+#include "ScreenCursor.h"
+#include "SearchPage.h"
+#include "StatusBar.h"
+
+#if __has_include("BrowsePage.h")
+#include "BrowsePage.h"
+#define TARVOLIN_HAS_BROWSE_PAGE 1
+#endif
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+const QString kExitPrompt = QStringLiteral("Program használatásan befejezése ?");
+const QString kExitCaption = QStringLiteral("Figyelem:");
+const QString kExitQuestion = QStringLiteral("Biztosan be kívánja fejezni a program használatát ?");
+
+constexpr int kStatusBarHeight = 19;
+constexpr int kHintPanelWidth = 500;
+constexpr int kClockPanelWidth = 200;
+constexpr int kClockIntervalMs = 1000;
+const QRect kPageControlGeometry(8, 8, 681, 514);
+
+bool IsAccessKeyCandidate(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Marks the access keys of one menu level: each caption takes its first letter
+// A-Z or digit that no earlier caption of the level has taken, whatever the case.
+QStringList WithAccessKeys(const QStringList &captions)
+{
+    QString taken;
+    QStringList marked;
+    for (const QString &caption : captions) {
+        QString text;
+        bool found = false;
+        for (const QChar c : caption) {
+            const QChar key = c.toUpper();
+            if (!found && IsAccessKeyCandidate(key) && !taken.contains(key)) {
+                taken += key;
+                text += QLatin1Char('&');
+                found = true;
+            }
+            text += c;
+            if (c == u'&')
+                text += c; // a literal ampersand, not a mark
+        }
+        marked << text;
+    }
+    return marked;
+}
+
+// The locale's long time format without its time zone, which a desktop clock
+// does not show.
+QString LongTimeFormat(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't') {
+            while (!result.isEmpty() && result.back().isSpace())
+                result.chop(1);
+            continue;
+        }
+        result += c;
+    }
+    return result.trimmed();
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : TForm1(std::make_unique<TGlossaryStore>(), parent) {}
+
+TForm1::TForm1(std::unique_ptr<TGlossaryStore> store, QWidget *parent)
+    : QMainWindow(parent), m_store(std::move(store)), m_busyCursor(new TBusyCursor(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tarvolin:"));
+    // Fixed border: the system menu, minimise and close, nothing that resizes.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    EntryList().SetBusyIndicator(m_busyCursor);
+
+    CreateMenu();
+    CreatePages();
+    CreateStatusBar();
+
+    const int menuHeight = menuBar()->heightForWidth(kClientWidth);
+    setFixedSize(kClientWidth, (menuHeight > 0 ? menuHeight : menuBar()->sizeHint().height()) + kClientHeight);
+
+    m_hintTracker = new THintTracker([this](const QString &hint) { SetHintPanel(hint); }, this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kClockIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+}
+
+TForm1::~TForm1()
+{
+    // The views and windows that follow the entry list go before the store that owns it.
+    const auto windows = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : windows)
+        if (child->isWindow())
+            delete child;
+    delete PageControl1;
+    EntryList().SetBusyIndicator(nullptr);
+    m_store.reset();
+}
+
+TEntryList &TForm1::EntryList()
+{
+    return m_store->EntryList();
+}
+
+void TForm1::SetDetailWindow([[maybe_unused]] TForm2 *form2)
+{
+#ifdef TARVOLIN_HAS_BROWSE_PAGE
+    static_cast<TBrowsePage *>(TabSheet1)->SetDetailWindow(form2);
+#endif
+}
+
+void TForm1::CreateMenu()
+{
+    QMenuBar *MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    const QStringList top = WithAccessKeys({QStringLiteral("Lehetőségek")});
+    Lehetsgek1 = MainMenu1->addMenu(top.at(0));
+    Lehetsgek1->setObjectName(QStringLiteral("Lehetsgek1"));
+    Lehetsgek1->menuAction()->setObjectName(QStringLiteral("Lehetsgek1"));
+    Hints::SetHint(Lehetsgek1->menuAction(), QStringLiteral("Kérem válasszon !"));
+
+    const QStringList items = WithAccessKeys(
+        {QStringLiteral("Lexikon"), QStringLiteral("Keresés"), QStringLiteral("Bemutatkozás"), QStringLiteral("Kilépés")});
+    const auto addItem = [this](const char *name, const QString &caption, const QString &hint) {
+        QAction *action = Lehetsgek1->addAction(caption);
+        action->setObjectName(QLatin1StringView(name));
+        Hints::SetHint(action, hint);
+        return action;
+    };
+    Lexikon1 = addItem("Lexikon1", items.at(0), QStringLiteral("Adatok megtekintése !"));
+    Keress1 = addItem("Keress1", items.at(1), QStringLiteral("Adatok keresése !"));
+    Bemutatkozs1 = addItem("Bemutatkozs1", items.at(2), QStringLiteral("Névjegy !"));
+    N1 = Lehetsgek1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Kilps1 = addItem("Kilps1", items.at(3), QStringLiteral("Program hasznáéatának befejezése !"));
+
+    connect(Lexikon1, &QAction::triggered, this, &TForm1::Lexikon1Click);
+    connect(Keress1, &QAction::triggered, this, &TForm1::Keress1Click);
+    connect(Bemutatkozs1, &QAction::triggered, this, &TForm1::Bemutatkozs1Click);
+    connect(Kilps1, &QAction::triggered, this, &TForm1::Kilps1Click);
+}
+
+void TForm1::CreatePages()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    PageControl1 = new QTabWidget(client);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(kPageControlGeometry);
+
+#ifdef TARVOLIN_HAS_BROWSE_PAGE
+    TabSheet1 = new TBrowsePage(EntryList(), PageControl1);
+#else
+    TabSheet1 = new QWidget(PageControl1);
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+#endif
+    auto *search = new TSearchPage(EntryList(), PageControl1);
+    TabSheet2 = search;
+    TabSheet3 = new TAboutPage(PageControl1);
+
+    PageControl1->addTab(TabSheet1, QStringLiteral("Lexikon"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Keresés"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("Bemutatkozás"));
+    PageControl1->setCurrentIndex(0);
+
+    connect(search, &TSearchPage::browsePageRequested, this, [this] { PageControl1->setCurrentIndex(0); });
+}
+
+void TForm1::CreateStatusBar()
+{
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFont(AppFont::TooltipFont());
+    StatusBar1->setFixedHeight(kStatusBarHeight);
+    StatusBar1->AddPanel(kHintPanelWidth, Qt::AlignLeft);
+    StatusBar1->AddPanel(kClockPanelWidth, Qt::AlignHCenter);
+    setStatusBar(StatusBar1);
+}
+
+void TForm1::setVisible(bool visible)
+{
+    if (visible && !m_shown) {
+        m_shown = true;
+        if (!FormShow())
+            return; // the window never appears; the application ends
+        CentreOnScreen();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void TForm1::CentreOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = frameGeometry().size();
+    QPoint topLeft(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    topLeft.setX(qMax(topLeft.x(), area.left()));
+    topLeft.setY(qMax(topLeft.y(), area.top()));
+    move(topLeft);
+}
+
+bool TForm1::FormShow()
+{
+    const std::optional<QString> failure = m_store->Open();
+    if (failure) {
+        // No parent: the main window is not on screen, so the box centres on the screen.
+        Dialogs::ShowMessage(nullptr, *failure);
+        Terminate();
+        return false;
+    }
+    Dialogs::Guarded(this, [this] {
+        InitSearchTab();
+        PageControl1->setCurrentIndex(0);
+    });
+    return true;
+}
+
+void TForm1::InitSearchTab()
+{
+    static_cast<TSearchPage *>(TabSheet2)->InitSearchTab();
+}
+
+void TForm1::Lexikon1Click()
+{
+    PageControl1->setCurrentIndex(0);
+}
+
+void TForm1::Keress1Click()
+{
+    PageControl1->setCurrentIndex(1);
+}
+
+void TForm1::Bemutatkozs1Click()
+{
+    PageControl1->setCurrentIndex(2);
+}
+
+bool TForm1::ConfirmExit()
+{
+    SetHintPanel(kExitPrompt);
+    return Dialogs::AskYesNo(this, kExitCaption, kExitQuestion);
+}
+
+void TForm1::Kilps1Click()
+{
+    Dialogs::Guarded(this, [this] {
+        if (ConfirmExit()) {
+            m_store->Close();
+            Terminate();
+        }
+        SetHintPanel(QString());
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    FormClose(event);
+}
+
+void TForm1::FormClose(QCloseEvent *event)
+{
+    if (m_terminated) {
+        event->accept(); // the end is already decided; nothing more to ask
+        return;
+    }
+    if (!ConfirmExit()) {
+        event->ignore(); // the prompt stays in the hint panel until the hint changes
+        return;
+    }
+    SetHintPanel(QString());
+    Dialogs::Guarded(this, [this] { m_store->Close(); });
+    event->accept();
+    Terminate();
+}
+
+void TForm1::Terminate()
+{
+    m_terminated = true;
+    // Inside the message loop this ends it once the handler returns; before the
+    // loop runs, main() sees Terminated() and does not start it. exit(), not
+    // quit(): quit() would first ask every window to close, and ask again.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void TForm1::SetHintPanel(const QString &text)
+{
+    StatusBar1->SetPanelText(kHintPanel, text);
+}
+
+QString TForm1::ClockText(const QDateTime &now, const QLocale &locale)
+{
+    const QString date = locale.toString(now.date(), QLocale::ShortFormat);
+    if (now.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + locale.toString(now.time(), LongTimeFormat(locale));
+}
+
+void TForm1::Timer1Timer()
+{
+    StatusBar1->SetPanelText(kClockPanel, ClockText(QDateTime::currentDateTime(), QLocale()));
+}

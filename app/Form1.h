@@ -1,0 +1,90 @@
+// The main window: the menu, the three pages, the status bar with its hint and
+// clock panels, the start of the glossary when first shown and both ways out.
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QDateTime;
+class QLocale;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class TBusyCursor;
+class TEntryList;
+class TForm2;
+class TGlossaryStore;
+class THintTracker;
+class TStatusBar;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kClientWidth = 702;
+    static constexpr int kClientHeight = 549; // below the menu bar, the status bar included
+    static constexpr int kHintPanel = 0;
+    static constexpr int kClockPanel = 1;
+
+    explicit TForm1(QWidget *parent = nullptr);
+    // Runs on the given store instead of one over the embedded glossary.
+    explicit TForm1(std::unique_ptr<TGlossaryStore> store, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    TGlossaryStore &Store() { return *m_store; }
+    TEntryList &EntryList();
+    // The detail window the browse page opens; owned by whoever made it.
+    void SetDetailWindow(TForm2 *form2);
+
+    // The application has been asked to end: a failed start or a confirmed exit.
+    bool Terminated() const { return m_terminated; }
+
+    // The first showing runs FormShow before anything of the window is on screen.
+    void setVisible(bool visible) override;
+
+    void InitSearchTab();
+    void Lexikon1Click();
+    void Keress1Click();
+    void Bemutatkozs1Click();
+    void Kilps1Click();
+    void Timer1Timer();
+
+    // The clock panel's text: short date, then the long time unless it is midnight.
+    static QString ClockText(const QDateTime &now, const QLocale &locale);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Opens the glossary; false when it could not, after its message was shown.
+    bool FormShow();
+    void FormClose(QCloseEvent *event);
+    bool ConfirmExit();
+    void SetHintPanel(const QString &text);
+    void Terminate();
+    void CreateMenu();
+    void CreatePages();
+    void CreateStatusBar();
+    void CentreOnScreen();
+
+    std::unique_ptr<TGlossaryStore> m_store;
+    TBusyCursor *m_busyCursor;
+    THintTracker *m_hintTracker = nullptr;
+    bool m_shown = false;
+    bool m_terminated = false;
+
+    QMenu *Lehetsgek1 = nullptr;
+    QAction *Lexikon1 = nullptr;
+    QAction *Keress1 = nullptr;
+    QAction *Bemutatkozs1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *Kilps1 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QWidget *TabSheet3 = nullptr;
+    TStatusBar *StatusBar1 = nullptr;
+    QTimer *Timer1 = nullptr;
+};

@@ -1,0 +1,444 @@
+// The search page over the real embedded glossary: searches and resets driven
+// through its widgets, the hit count, the request for the browse page, the
+// screen cursor, the keyboard, and failures shown in the standard error box.
+#include "EntryList.h"
+#include "GlossaryStore.h"
+#include "Hints.h"
+#include "ScreenCursor.h"
+#include "SearchPage.h"
+#include "SqlConnection.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// SQLite's LIKE folds the case of A to Z only.
+QString AsciiLower(QString text)
+{
+    for (QChar &c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return text;
+}
+
+// What the page reports at the moment it asks for the browse page.
+struct TRequest {
+    TCursor cursor;
+    QString count;
+};
+
+// Answers the next standard error box, remembering its text.
+class TErrorBoxAnswerer {
+public:
+    TErrorBoxAnswerer()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (box && box->isVisible() && box->objectName() == u"ErrorBox") {
+                    texts << box->text();
+                    box->accept();
+                }
+            }
+        });
+        m_timer.start();
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+    std::unique_ptr<TGlossaryStore> m_store;
+    std::unique_ptr<TBusyCursor> m_busy;
+    std::unique_ptr<TSearchPage> m_page;
+    std::unique_ptr<QSignalSpy> m_requests;
+    QList<TRequest> m_requestStates;
+    std::vector<TGlossaryEntry> m_all; // the full glossary, read before any search
+
+    TEntryList &List() { return m_store->EntryList(); }
+    template <typename T> T *Find(const char *name) { return m_page->findChild<T *>(QLatin1StringView(name)); }
+    QLineEdit *Edit1() { return Find<QLineEdit>("Edit1"); }
+    QLabel *Label12() { return Find<QLabel>("Label12"); }
+
+    void Type(const QString &term)
+    {
+        Edit1()->clear();
+        if (term.size() > 100) {
+            Edit1()->setText(term); // typing tens of thousands of keys proves nothing more
+        } else {
+            for (const QChar c : term) {
+                // keyClicks knows ASCII only; a letter such as "á" comes as its key with its text.
+                const auto key = Qt::Key(c.toUpper().unicode());
+                QTest::sendKeyEvent(QTest::Click, Edit1(), key, QString(c), Qt::NoModifier);
+            }
+        }
+        QCOMPARE(Edit1()->text(), term);
+    }
+
+    void Search(const QString &term)
+    {
+        Type(term);
+        QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
+    }
+
+    // Ids of the entries whose term or description contains `term`, as LIKE '%term%' decides.
+    std::vector<std::int64_t> ExpectedIds(const QString &term) const
+    {
+        const QString needle = AsciiLower(term);
+        std::vector<std::int64_t> ids;
+        for (const TGlossaryEntry &entry : m_all)
+            if (AsciiLower(entry.KIF).contains(needle) || AsciiLower(entry.LEIRAS).contains(needle))
+                ids.push_back(*entry.AZ);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    std::vector<std::int64_t> ListedIds()
+    {
+        std::vector<std::int64_t> ids;
+        for (int recNo = 1; const auto entry = List().Entry(recNo); ++recNo)
+            ids.push_back(*entry->AZ);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    // The count label shows the list's count in full, at its place.
+    void CheckCountLabel()
+    {
+        QCOMPARE(Label12()->text(), QString::number(List().RecordCount()));
+        QCOMPARE(Label12()->pos(), QPoint(240, 256));
+        QVERIFY(Label12()->width() >= Label12()->fontMetrics().horizontalAdvance(Label12()->text()));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_previousDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_store = std::make_unique<TGlossaryStore>();
+        const std::optional<QString> failure = m_store->Open();
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        m_busy = std::make_unique<TBusyCursor>();
+        List().SetBusyIndicator(m_busy.get());
+
+        m_all.clear();
+        for (int recNo = 1; const auto entry = List().Entry(recNo); ++recNo)
+            m_all.push_back(*entry);
+
+        m_page = std::make_unique<TSearchPage>(List());
+        m_page->resize(673, 488);
+        m_requests = std::make_unique<QSignalSpy>(m_page.get(), &TSearchPage::browsePageRequested);
+        m_requestStates.clear();
+        connect(m_page.get(), &TSearchPage::browsePageRequested, this, [this] {
+            m_requestStates.append({Screen::Cursor(), Label12()->text()});
+        });
+        m_page->InitSearchTab();
+    }
+
+    void cleanup()
+    {
+        m_requests.reset();
+        m_page.reset();
+        List().SetBusyIndicator(nullptr);
+        m_busy.reset();
+        m_store->Close();
+        m_store.reset();
+        Screen::SetCursor(crDefault);
+        QDir::setCurrent(m_previousDir);
+        m_dir.reset();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("hint");
+
+        const QString hint = QStringLiteral("Keresés indítása !");
+        QTest::newRow("Label10") << u"Label10"_qs << QRect(48, 80, 117, 13) << u"Keresendő kifejezés:"_qs << true
+                                 << QString();
+        QTest::newRow("Edit1") << u"Edit1"_qs << QRect(48, 99, 569, 21) << QString() << true << QString();
+        QTest::newRow("BitBtn1") << u"BitBtn1"_qs << QRect(48, 144, 569, 25) << u"Keresés indítása"_qs << false << hint;
+        QTest::newRow("Panel1") << u"Panel1"_qs << QRect(48, 192, 569, 3) << QString() << false << QString();
+        QTest::newRow("Label11") << u"Label11"_qs << QRect(48, 256, 168, 13) << u"Keresés eredménye /találat/:"_qs
+                                 << true << QString();
+        QTest::newRow("Panel2") << u"Panel2"_qs << QRect(48, 336, 569, 3) << QString() << false << QString();
+        QTest::newRow("BitBtn2") << u"BitBtn2"_qs << QRect(48, 400, 569, 25)
+                                 << u"Korábbi keresés törlése /alaphelyzet/"_qs << false << hint;
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QFETCH(QString, hint);
+
+        const QWidget *widget = m_page->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->property("text").toString(), text);
+        QCOMPARE(widget->font().bold(), bold);
+        if (bold)
+            QCOMPARE(widget->font().pixelSize(), 11);
+        else
+            QVERIFY(!widget->testAttribute(Qt::WA_SetFont)); // the main window's own font
+        QCOMPARE(Hints::HintOf(widget), hint);
+        QVERIFY(widget->toolTip().isEmpty());
+        QCOMPARE(widget->focusPolicy() != Qt::NoFocus, name == u"Edit1" || name.startsWith(u"BitBtn"));
+    }
+
+    void buttonPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("search") << u"BitBtn1"_qs;
+        QTest::newRow("reset") << u"BitBtn2"_qs;
+    }
+
+    void buttonPictures()
+    {
+        QFETCH(QString, name);
+        const auto *button = m_page->findChild<QPushButton *>(name);
+        QCOMPARE(button->iconSize(), QSize(16, 16));
+        const QImage picture = button->icon().pixmap(16, QIcon::Normal).toImage();
+        const QImage disabled = button->icon().pixmap(16, QIcon::Disabled).toImage();
+        QCOMPARE(picture.size(), QSize(16, 16));
+        QCOMPARE(picture.pixelColor(0, 15).alpha(), 0); // the olive corner is see-through
+        QCOMPARE(disabled.pixelColor(0, 15).alpha(), 0);
+        QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2).alpha(), 255);
+        QVERIFY(picture != disabled);
+    }
+
+    void initialState()
+    {
+        TSearchPage fresh(List());
+        QCOMPARE(fresh.findChild<QLabel *>(u"Label12"_qs)->text(), u"0"_qs);
+        auto *edit = fresh.findChild<QLineEdit *>(u"Edit1"_qs);
+        edit->setText(u"cpu"_qs);
+        fresh.InitSearchTab();
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(fresh.findChild<QLabel *>(u"Label12"_qs)->text(), u"726"_qs);
+        QCOMPARE(Label12()->text(), u"726"_qs);
+        CheckCountLabel();
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("before"); // a search run first, when not null
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<int>("count"); // -1 where the glossary promises no figure
+
+        QTest::newRow("empty term lists all") << QString() << QString() << 726;
+        QTest::newRow("cpu") << QString() << u"cpu"_qs << 20;
+        QTest::newRow("CPU, ASCII case ignored") << QString() << u"CPU"_qs << 20;
+        QTest::newRow("small á") << QString() << u"á"_qs << -1;
+        QTest::newRow("capital Á, not folded") << QString() << u"Á"_qs << -1;
+        QTest::newRow("run of blanks, not trimmed") << QString() << u"  "_qs << -1;
+        QTest::newRow("ampersand is ordinary") << QString() << u"&"_qs << 4;
+        QTest::newRow("single quote") << QString() << u"'"_qs << -1;
+        QTest::newRow("nothing matches") << QString() << u"qzxqzxq"_qs << 0;
+        QTest::newRow("longest pattern allowed") << QString() << QString(49998, u'x') << 0;
+        QTest::newRow("second search replaces first") << u"cpu"_qs << u"&"_qs << 4;
+        QTest::newRow("narrower after wider") << u"a"_qs << u"cpu"_qs << 20;
+    }
+
+    void search()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, term);
+        QFETCH(int, count);
+
+        if (!before.isNull()) {
+            Search(before);
+            QCOMPARE(m_requests->count(), 1);
+            m_requests->clear();
+            m_requestStates.clear();
+        }
+        Search(term);
+        // Checked first: reading further rows below brings the busy cursor back for a moment.
+        QCOMPARE(Screen::Cursor(), crDefault);
+
+        QVERIFY(List().Active());
+        if (count >= 0)
+            QCOMPARE(List().RecordCount(), count);
+        const std::vector<std::int64_t> expected = ExpectedIds(term);
+        QCOMPARE(List().RecordCount(), int(expected.size()));
+        QVERIFY(ListedIds() == expected);
+        QCOMPARE(List().Bof(), true);
+        QCOMPARE(List().Eof(), expected.empty());
+        QCOMPARE(Edit1()->text(), term); // the term stays for the next search
+        CheckCountLabel();
+
+        // One request for the browse page, after the count, under the busy cursor.
+        QCOMPARE(m_requests->count(), 1);
+        QCOMPARE(m_requestStates.size(), 1);
+        QCOMPARE(m_requestStates[0].cursor, crSQLWait);
+        QCOMPARE(m_requestStates[0].count, QString::number(expected.size()));
+    }
+
+    void accentedLettersKeepTheirCase()
+    {
+        Search(u"á"_qs);
+        const std::vector<std::int64_t> small = ListedIds();
+        Search(u"Á"_qs);
+        const std::vector<std::int64_t> capital = ListedIds();
+        QVERIFY(!small.empty());
+        QVERIFY(!capital.empty());
+        QVERIFY(small != capital);
+    }
+
+    void resetShowsAll()
+    {
+        Search(u"cpu"_qs);
+        m_requests->clear();
+        m_requestStates.clear();
+
+        QTest::mouseClick(Find<QPushButton>("BitBtn2"), Qt::LeftButton);
+        QCOMPARE(Screen::Cursor(), crDefault);
+
+        QCOMPARE(Edit1()->text(), QString());
+        QCOMPARE(List().RecordCount(), 726);
+        QVERIFY(ListedIds() == ExpectedIds(QString()));
+        CheckCountLabel();
+        QCOMPARE(m_requests->count(), 1);
+        QCOMPARE(m_requestStates[0].cursor, crSQLWait);
+        QCOMPARE(m_requestStates[0].count, u"726"_qs);
+    }
+
+    void searchDropsUnwrittenDescription()
+    {
+        List().SetRecNo(5);
+        const TGlossaryEntry original = *List().Current();
+        List().Edit();
+        List().SetDescription(u"Átírt, de el nem mentett leírás."_qs);
+
+        Search(original.KIF);
+        QCOMPARE(List().State(), TDataSetState::dsBrowse);
+        bool found = false;
+        for (int recNo = 1; const auto entry = List().Entry(recNo); ++recNo) {
+            if (entry->AZ == original.AZ) {
+                QCOMPARE(entry->LEIRAS, original.LEIRAS);
+                found = true;
+            }
+        }
+        QVERIFY(found);
+
+        QTest::mouseClick(Find<QPushButton>("BitBtn2"), Qt::LeftButton);
+        QVERIFY(ListedIds() == ExpectedIds(QString()));
+        for (int recNo = 1; const auto entry = List().Entry(recNo); ++recNo)
+            if (entry->AZ == original.AZ)
+                QCOMPARE(entry->LEIRAS, original.LEIRAS);
+    }
+
+    void keyboard()
+    {
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        Edit1()->setFocus();
+        QTest::keyClicks(Edit1(), u"cpu"_qs);
+        const QString allCount = Label12()->text();
+
+        // Enter in the term box starts nothing.
+        const QString listQuery = List().QueryText();
+        QTest::keyClick(Edit1(), Qt::Key_Return);
+        QTest::keyClick(Edit1(), Qt::Key_Enter);
+        QCOMPARE(m_requests->count(), 0);
+        QCOMPARE(List().QueryText(), listQuery);
+        QCOMPARE(Label12()->text(), allCount);
+
+        // Tab: term box, search button, reset button; the panels and labels are skipped.
+        QTest::keyClick(Edit1(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Find<QPushButton>("BitBtn1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_requests->count(), 1);
+        QCOMPARE(Label12()->text(), QString::number(ExpectedIds(u"cpu"_qs).size()));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Find<QPushButton>("BitBtn2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_requests->count(), 2);
+        QCOMPARE(Label12()->text(), allCount);
+        QCOMPARE(Edit1()->text(), QString());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Edit1());
+        m_page->hide();
+    }
+
+    void failure_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<bool>("dropTable");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("search pattern over 50000 bytes")
+            << u"BitBtn1"_qs << QString(49999, u'x') << false << u"LIKE or GLOB pattern too complex."_qs;
+        QTest::newRow("over 50000 bytes in two-byte letters")
+            << u"BitBtn1"_qs << QString(25000, u'á') << false << u"LIKE or GLOB pattern too complex."_qs;
+        QTest::newRow("reset on a vanished table")
+            << u"BitBtn2"_qs << u"cpu"_qs << true << u"no such table: tbl_Data."_qs;
+    }
+
+    void failure()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, term);
+        QFETCH(bool, dropTable);
+        QFETCH(QString, message);
+
+        Search(u"&"_qs);
+        const QString before = Label12()->text();
+        QCOMPARE(before, QString::number(ExpectedIds(u"&"_qs).size()));
+        m_requests->clear();
+        Type(term);
+        if (dropTable) {
+            // Another connection removes the table under the open list.
+            TSqlConnection other;
+            other.Open(m_store->WorkingCopyPath());
+            other.Exec(u"DROP TABLE tbl_Data"_qs);
+        }
+
+        TErrorBoxAnswerer answerer;
+        QTest::mouseClick(m_page->findChild<QPushButton *>(button), Qt::LeftButton);
+
+        QCOMPARE(answerer.texts, QStringList{message});
+        QCOMPARE(Label12()->text(), before); // the previous count stays
+        QCOMPARE(Edit1()->text(), term);      // a failed reset leaves the term box alone
+        QCOMPARE(m_requests->count(), 0);     // the search page stays selected
+        QVERIFY(!List().Active());
+        QTRY_COMPARE(Screen::Cursor(), crDefault);
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -1,0 +1,157 @@
+#include "AboutPage.h"
+
+#include "Hints.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace {
+
+// The maker is fictional; every address of it lies under the reserved .example domain.
+const QString kMakerName = QStringLiteral("Tarvoly Ödön");
+const QString kAddress = QStringLiteral("9999 Példafalva, Minta utca 12.");
+const QString kPhone = QStringLiteral("+36 (00) 555-0100");
+const QString kEmail = QStringLiteral("odon@tarvoly.example");
+const QString kWeb1 = QStringLiteral("http://www.tarvoly.example/");
+const QString kWeb2 = QStringLiteral("http://tarvolin.example/");
+const QString kWeb3 = QStringLiteral("http://szoftver.tarvoly.example/");
+// The store's developer page for the maker's name: blanks as "+", accented letters as they are.
+const QString kStoreLink = QStringLiteral("https://play.google.com/store/apps/developer?id=Tarvoly+Ödön");
+const QString kClosing = QStringLiteral("Jó munkát és kellemes böngészést kívánok!");
+
+const QString kMailHint = QStringLiteral("E-mail küldése a készítőnek !");
+const QString kWebHint = QStringLiteral("Cím behívása Internet programba !");
+
+const QColor clTeal(0, 128, 128);
+const QColor clPurple(128, 0, 128);
+
+enum TStyle { Regular = 0, Bold = 1, Italic = 2, Underline = 4 };
+
+// Tahoma at a character height in pixels; the application's own family stands in where Tahoma is missing.
+QFont LineFont(int pixelSize, int style)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
+    font.setPixelSize(pixelSize);
+    font.setBold(style & Bold);
+    font.setItalic(style & Italic);
+    font.setUnderline(style & Underline);
+    return font;
+}
+
+// A fixed 646 x 39 box at left 12, its one line centred and drawn from the top.
+QLabel *MakeLine(QWidget *page, const char *name, int top, const QString &text, const QFont &font)
+{
+    auto *label = new QLabel(text, page);
+    label->setObjectName(QLatin1StringView(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setFont(font);
+    label->setGeometry(12, top, 646, 39);
+    return label;
+}
+
+void SetColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// Whether the link opened is not this page's concern: nothing is reported either way.
+void OpenLink(const QString &link)
+{
+    QDesktopServices::openUrl(QUrl(link));
+}
+
+} // namespace
+
+TAboutPage::TAboutPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabSheet3"));
+
+    // Made from top to bottom, so where two boxes overlap the lower line lies above
+    // and takes the click, the cursor and the hint.
+    Label1 = MakeLine(this, "Label1", 32, QStringLiteral("Tarvolin"), LineFont(32, Bold));
+    Label1->setForegroundRole(QPalette::Link); // the nearest role to the system's hot-track colour
+    Label2 = MakeLine(this, "Label2", 96, QStringLiteral("Készítette: ") + kMakerName + QLatin1Char('.'),
+                      LineFont(24, Bold | Italic));
+    Label2->setForegroundRole(QPalette::Highlight); // the menu-highlight colour
+    Label3 = MakeLine(this, "Label3", 160, kAddress, LineFont(21, Regular));
+    Label4 = MakeLine(this, "Label4", 192, QStringLiteral("Tel.: ") + kPhone + QLatin1Char('.'), LineFont(21, Regular));
+    Label5 = MakeLine(this, "Label5", 218, QStringLiteral("E-mail: ") + kEmail, LineFont(21, Underline));
+    Label6 = MakeLine(this, "Label6", 274, kWeb1, LineFont(21, Underline));
+    Label7 = MakeLine(this, "Label7", 308, kWeb2, LineFont(21, Underline));
+    Label8 = MakeLine(this, "Label8", 342, kWeb3, LineFont(21, Underline));
+    Label9 = MakeLine(this, "Label9", 376, QStringLiteral("Android alkalmazások - Google Play "), LineFont(21, Underline));
+    Label13 = MakeLine(this, "Label13", 424, kClosing, LineFont(21, Italic));
+    SetColour(Label13, clPurple);
+
+    for (QLabel *line : {Label3, Label4, Label5, Label6, Label7, Label8, Label9})
+        SetColour(line, clTeal);
+    for (QLabel *link : {Label5, Label6, Label7, Label8, Label9}) {
+        link->setCursor(Qt::PointingHandCursor);
+        Hints::SetHint(link, link == Label5 ? kMailHint : kWebHint, true);
+        link->installEventFilter(this);
+    }
+}
+
+void TAboutPage::Label5Click()
+{
+    OpenLink(QStringLiteral("mailto:") + kEmail);
+}
+
+void TAboutPage::Label6Click()
+{
+    OpenLink(kWeb1);
+}
+
+void TAboutPage::Label7Click()
+{
+    OpenLink(kWeb2);
+}
+
+void TAboutPage::Label8Click()
+{
+    OpenLink(kWeb3);
+}
+
+void TAboutPage::Label9Click()
+{
+    OpenLink(kStoreLink);
+}
+
+bool TAboutPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click is a left press and a left release on the same line, anywhere in its box.
+    auto *line = qobject_cast<QLabel *>(watched);
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_pressed = line;
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return QWidget::eventFilter(watched, event);
+        const bool clicked = line && line == m_pressed && line->rect().contains(mouse->position().toPoint());
+        m_pressed = nullptr;
+        if (!clicked)
+            return QWidget::eventFilter(watched, event);
+        if (line == Label5)
+            Label5Click();
+        else if (line == Label6)
+            Label6Click();
+        else if (line == Label7)
+            Label7Click();
+        else if (line == Label8)
+            Label8Click();
+        else if (line == Label9)
+            Label9Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

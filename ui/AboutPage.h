@@ -1,0 +1,36 @@
+// The about page: the product's name and the maker's contact block as ten
+// centred lines; the e-mail, web and app-store lines open their links.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+class TAboutPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TAboutPage(QWidget *parent = nullptr);
+
+    void Label5Click();
+    void Label6Click();
+    void Label7Click();
+    void Label8Click();
+    void Label9Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLabel *Label6;
+    QLabel *Label7;
+    QLabel *Label8;
+    QLabel *Label9;
+    QLabel *Label13;
+    QLabel *m_pressed = nullptr; // the link line the left button went down on
+};

@@ -1,0 +1,75 @@
+#include "AppFont.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QVariant>
+
+namespace {
+
+constexpr int kPixelSize = 11;
+
+// Debian's fonts-wine package ships a Tahoma; nothing else on a Linux desktop does.
+const QString kWineFonts = QStringLiteral("/usr/share/wine/fonts");
+
+// Close to Tahoma's width at 11 pixels, so that fixed layouts still hold their text.
+const QStringList kFallbacks = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                                QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed")};
+
+// Kept on the application object, so that it goes when the application goes.
+constexpr char kTooltipFontProperty[] = "tarvolinDesktopTooltipFont";
+
+QString ChooseFamily()
+{
+    const QString tahoma = QStringLiteral("Tahoma");
+    if (!QFontDatabase::hasFamily(tahoma)) {
+        const QDir wine(kWineFonts);
+        for (const QString &file : {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")})
+            if (wine.exists(file))
+                QFontDatabase::addApplicationFont(wine.filePath(file));
+    }
+    if (QFontDatabase::hasFamily(tahoma))
+        return tahoma;
+    for (const QString &family : kFallbacks)
+        if (QFontDatabase::hasFamily(family))
+            return family;
+    return QString();
+}
+
+} // namespace
+
+namespace AppFont {
+
+void Install()
+{
+    // Setting the application font drops every per-class font the platform gave;
+    // keep the desktop's look where the desktop, not the program's design, draws.
+    const QFont menuFont = QApplication::font("QMenu");
+    const QFont menuBarFont = QApplication::font("QMenuBar");
+    const QFont messageFont = QApplication::font("QMessageBox");
+    if (!qApp->property(kTooltipFontProperty).isValid())
+        qApp->setProperty(kTooltipFontProperty, QApplication::font("QTipLabel"));
+
+    QFont font;
+    const QString family = ChooseFamily();
+    if (family.isEmpty())
+        font.setStyleHint(QFont::SansSerif);
+    else
+        font.setFamily(family);
+    font.setPixelSize(kPixelSize);
+    QApplication::setFont(font);
+
+    QApplication::setFont(menuFont, "QMenu");
+    QApplication::setFont(menuBarFont, "QMenuBar");
+    QApplication::setFont(messageFont, "QMessageBox");
+    QApplication::setFont(TooltipFont(), "QTipLabel");
+}
+
+QFont TooltipFont()
+{
+    const QVariant saved = qApp->property(kTooltipFontProperty);
+    return saved.isValid() ? saved.value<QFont>() : QApplication::font("QTipLabel");
+}
+
+} // namespace AppFont

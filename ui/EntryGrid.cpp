@@ -1,0 +1,488 @@
+#include "EntryGrid.h"
+
+#include "Dialogs.h"
+#include "EntryGridModel.h"
+#include "EntryList.h"
+#include "Hints.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+const QString kGridHint = QStringLiteral("Dupla klikk: megtekintés.|Dupla klikk: aktuális tétel megtekintése.");
+
+// Tahoma, bold; where Tahoma is missing the application's own family stands in.
+QFont BoldFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    return font;
+}
+
+// The indicator column: a marker beside the current entry - an arrow while
+// browsing, an I-beam while its description is being edited, a star for a new entry.
+class TIndicatorHeader : public QHeaderView {
+public:
+    TIndicatorHeader(const TEntryList &list, QWidget *parent) : QHeaderView(Qt::Vertical, parent), m_list(list) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        const auto *rows = qobject_cast<const TEntryGridModel *>(model());
+        if (!rows || logicalIndex != rows->CurrentRow())
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        const QColor ink = palette().color(QPalette::WindowText);
+        const QPoint c = rect.center();
+        switch (m_list.State()) {
+        case TDataSetState::dsEdit:
+            painter->setPen(ink);
+            painter->drawLine(c.x(), c.y() - 4, c.x(), c.y() + 4);
+            painter->drawLine(c.x() - 2, c.y() - 5, c.x() - 1, c.y() - 5);
+            painter->drawLine(c.x() + 1, c.y() - 5, c.x() + 2, c.y() - 5);
+            painter->drawLine(c.x() - 2, c.y() + 5, c.x() - 1, c.y() + 5);
+            painter->drawLine(c.x() + 1, c.y() + 5, c.x() + 2, c.y() + 5);
+            break;
+        case TDataSetState::dsInsert:
+            painter->setPen(ink);
+            painter->drawLine(c.x(), c.y() - 3, c.x(), c.y() + 3);
+            painter->drawLine(c.x() - 3, c.y(), c.x() + 3, c.y());
+            painter->drawLine(c.x() - 2, c.y() - 2, c.x() + 2, c.y() + 2);
+            painter->drawLine(c.x() - 2, c.y() + 2, c.x() + 2, c.y() - 2);
+            break;
+        default:
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(ink);
+            painter->drawPolygon(QPolygon{{c.x() - 2, c.y() - 4}, {c.x() + 2, c.y()}, {c.x() - 2, c.y() + 4}});
+            break;
+        }
+        painter->restore();
+    }
+
+private:
+    const TEntryList &m_list;
+};
+
+// The current entry's cell is drawn selected while the grid has the focus, and no
+// cell otherwise: the grid shows the list's position, not a selection of its own.
+class TCurrentCellDelegate : public QStyledItemDelegate {
+public:
+    explicit TCurrentCellDelegate(QAbstractItemView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        const auto *rows = qobject_cast<const TEntryGridModel *>(index.model());
+        if (rows && m_view->hasFocus() && index.row() == rows->CurrentRow())
+            option->state |= QStyle::State_Selected | QStyle::State_HasFocus;
+    }
+
+private:
+    QAbstractItemView *m_view;
+};
+
+} // namespace
+
+TDBGrid::TDBGrid(TEntryList &list, QWidget *parent)
+    : QTableView(parent), m_list(list), m_rows(new TEntryGridModel(list, this))
+{
+    setObjectName(QStringLiteral("DBGrid1"));
+    setFont(BoldFont(15));
+    setVerticalHeader(new TIndicatorHeader(list, this));
+    setModel(m_rows);
+    setItemDelegate(new TCurrentCellDelegate(this));
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(NoSelection);
+    setSelectionBehavior(SelectRows); // keeps a press on the title from selecting the column
+    setTabKeyNavigation(true);
+    setAutoScroll(false);
+    setCornerButtonEnabled(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setFocusPolicy(Qt::StrongFocus); // not WheelFocus: the wheel moves the list, not the focus
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // A row is its text, three pixels and the line under it.
+    const int rowHeight = QFontMetrics(font()).height() + 4;
+    QHeaderView *indicator = verticalHeader();
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    indicator->setMinimumSectionSize(1);
+    indicator->setDefaultSectionSize(rowHeight);
+    indicator->setFixedWidth(kIndicatorWidth);
+    indicator->setSectionsClickable(false);
+    indicator->setHighlightSections(false);
+
+    QHeaderView *title = horizontalHeader();
+    title->setFont(BoldFont(11));
+    title->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setSectionResizeMode(QHeaderView::Interactive);
+    title->setStretchLastSection(false);
+    title->setSectionsClickable(true); // looks pressed when clicked; the order never changes
+    title->setHighlightSections(false);
+    title->setSortIndicatorShown(false);
+    title->setFixedHeight(QFontMetrics(title->font()).height() + 6);
+    title->viewport()->setAttribute(Qt::WA_Hover);
+    setColumnWidth(0, kTermColumnWidth);
+
+    indicator->viewport()->installEventFilter(this);
+    title->viewport()->installEventFilter(this);
+
+    // The thumb acts when it is dropped, never while it is dragged.
+    QScrollBar *bar = verticalScrollBar();
+    bar->setTracking(false);
+    bar->installEventFilter(this);
+    connect(bar, &QScrollBar::actionTriggered, this, &TDBGrid::ScrollBarAction);
+    connect(bar, &QScrollBar::valueChanged, this, &TDBGrid::ScrollBarDropped);
+
+    Hints::SetHint(this, kGridHint);
+
+    m_list.AddObserver(this);
+    Dialogs::Guarded(this, [this] { Sync(true); });
+}
+
+TDBGrid::~TDBGrid()
+{
+    m_list.RemoveObserver(this);
+}
+
+int TDBGrid::VisibleRowCount() const
+{
+    return std::max(1, viewport()->height() / verticalHeader()->defaultSectionSize());
+}
+
+void TDBGrid::ActiveChanged()
+{
+    Sync(true);
+}
+
+void TDBGrid::DataSetChanged()
+{
+    Sync(false);
+}
+
+void TDBGrid::DataSetScrolled(int)
+{
+    Sync(false);
+}
+
+void TDBGrid::EditingChanged()
+{
+    verticalHeader()->viewport()->update();
+}
+
+void TDBGrid::RecordChanged(TEntryField field)
+{
+    if (field != TEntryField::LEIRAS)
+        Sync(false);
+}
+
+void TDBGrid::Sync(bool fromTop)
+{
+    const QScopedValueRollback syncing(m_syncing, true);
+    // Showing or hiding a scroll bar can change how many rows fit; then once more.
+    for (int pass = 0; pass < 3; ++pass) {
+        m_resyncPending = false;
+        m_capacity = VisibleRowCount();
+        if (!m_list.Active()) {
+            m_rows->Clear();
+        } else {
+            const bool hasCurrent = m_list.Current().has_value();
+            // RecNo reads -1 for a new entry, which is then the only row.
+            const int current = std::max(1, m_list.RecNo());
+            int top = fromTop ? 1 : m_rows->Top();
+            // The window moves only as far as it must to show the current entry.
+            if (current < top)
+                top = current;
+            else if (current > top + m_capacity - 1)
+                top = current - m_capacity + 1;
+            QStringList terms = m_rows->Read(top, m_capacity);
+            if (terms.size() < m_capacity && top > 1) {
+                // At the end of the list the window fills up from above.
+                top = std::max(1, top - (m_capacity - int(terms.size())));
+                terms = m_rows->Read(top, m_capacity);
+            }
+            m_rows->Show(top, terms, hasCurrent ? current - top : -1);
+        }
+        UpdateScrollBar();
+        if (!m_resyncPending)
+            break;
+        fromTop = false;
+    }
+    viewport()->update();
+    verticalHeader()->viewport()->update();
+}
+
+void TDBGrid::UpdateScrollBar()
+{
+    const bool shown = m_list.Active() && m_list.RecordCount() > 1;
+    const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const QScopedValueRollback syncing(m_syncing, true);
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
+    if (!shown)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(1, m_list.RecordCount());
+    bar->setPageStep(VisibleRowCount());
+    bar->setSingleStep(1);
+    bar->setValue(std::max(1, m_list.RecNo()));
+}
+
+void TDBGrid::updateGeometries()
+{
+    // The table view sizes the vertical bar for its own rows; it stands for the list here.
+    const QScopedValueRollback syncing(m_syncing, true);
+    QTableView::updateGeometries();
+    UpdateScrollBar();
+}
+
+void TDBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (VisibleRowCount() == m_capacity)
+        return;
+    if (m_syncing)
+        m_resyncPending = true;
+    else
+        Dialogs::Guarded(this, [this] { Sync(false); });
+}
+
+void TDBGrid::scrollContentsBy(int dx, int)
+{
+    // The rows never scroll: the window is refilled instead. Only a widened column scrolls sideways.
+    QTableView::scrollContentsBy(dx, 0);
+}
+
+QModelIndex TDBGrid::moveCursor(CursorAction, Qt::KeyboardModifiers)
+{
+    // Keys move the list, not the view's own cursor.
+    return currentIndex();
+}
+
+template <typename F> void TDBGrid::Move(F &&move)
+{
+    // No view moves a closed list.
+    if (m_list.Active())
+        Dialogs::Guarded(this, std::forward<F>(move));
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int row = std::max(0, m_rows->CurrentRow());
+    const int page = VisibleRowCount();
+    // With Ctrl, Up and Page Up go to the first visible row, Down and Page Down to the last.
+    const int toTop = -row;
+    const int toBottom = page - row - 1;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        Move([&] { m_list.MoveBy(ctrl ? toTop : -1); });
+        break;
+    case Qt::Key_Down:
+        Move([&] { m_list.MoveBy(ctrl ? toBottom : 1); });
+        break;
+    case Qt::Key_PageUp:
+        Move([&] { m_list.MoveBy(ctrl ? toTop : -page); });
+        break;
+    case Qt::Key_PageDown:
+        Move([&] { m_list.MoveBy(ctrl ? toBottom : page); });
+        break;
+    case Qt::Key_Home:
+        Move([&] { m_list.First(); });
+        break;
+    case Qt::Key_End:
+        Move([&] { m_list.Last(); });
+        break;
+    case Qt::Key_Tab:
+        if (ctrl) {
+            event->ignore();
+            return;
+        }
+        // One column: Tab goes to the next row and, at the last, adds none.
+        Move([&] { m_list.MoveBy(event->modifiers() & Qt::ShiftModifier ? -1 : 1); });
+        break;
+    case Qt::Key_Backtab:
+        if (ctrl) {
+            event->ignore();
+            return;
+        }
+        Move([&] { m_list.MoveBy(-1); });
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+    case Qt::Key_F2:
+        break; // read-only, one column: nothing to edit, add, delete or move sideways to
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool TDBGrid::AcquireFocus(const QEvent *event)
+{
+    // A real click has already offered the focus; if the control that held it
+    // kept it (its input could not be handed over), the click does nothing.
+    if (hasFocus() || !isActiveWindow())
+        return true;
+    if (event && event->spontaneous())
+        return false;
+    setFocus(Qt::MouseFocusReason);
+    return hasFocus();
+}
+
+void TDBGrid::ClickRow(int row)
+{
+    const int current = m_rows->CurrentRow();
+    if (row < 0 || current < 0 || row == current)
+        return;
+    Move([&] { m_list.MoveBy(row - current); });
+}
+
+void TDBGrid::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!AcquireFocus(event))
+        return;
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        ClickRow(rowAt(event->position().toPoint().y()));
+}
+
+void TDBGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void TDBGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    // The first click of the two has already made the row current.
+    if (event->button() == Qt::LeftButton && AcquireFocus(event))
+        Q_EMIT DblClick();
+}
+
+void TDBGrid::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    m_wheelDelta += event->angleDelta().y();
+    const int notches = m_wheelDelta / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelDelta -= notches * QWheelEvent::DefaultDeltasPerStep;
+    // One entry per notch, each its own move, as the wheel turns.
+    Move([&] {
+        for (int i = 0; i < std::abs(notches); ++i)
+            m_list.MoveBy(notches > 0 ? -1 : 1);
+    });
+}
+
+void TDBGrid::ScrollBarAction(int action)
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (action == QAbstractSlider::SliderNoAction || action == QAbstractSlider::SliderMove)
+        return;
+    // The list decides where the bar goes: undo the bar's own step first.
+    bar->setSliderPosition(bar->value());
+    const int current = m_rows->CurrentRow();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        Move([&] { m_list.MoveBy(-current - 1); }); // the entry above the first visible row
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        Move([&] { m_list.MoveBy(m_rows->rowCount() - current); }); // the entry below the last one
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        Move([&] { m_list.MoveBy(-VisibleRowCount()); });
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        Move([&] { m_list.MoveBy(VisibleRowCount()); });
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        Move([&] { m_list.First(); });
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        Move([&] { m_list.Last(); });
+        break;
+    default:
+        break;
+    }
+}
+
+void TDBGrid::ScrollBarDropped(int position)
+{
+    // Only the user's drop of the thumb gets here; the grid's own updates are muted.
+    if (m_syncing || position == m_list.RecNo())
+        return;
+    Move([&] {
+        if (position <= 1)
+            m_list.First();
+        else if (position >= m_list.RecordCount())
+            m_list.Last();
+        else
+            m_list.SetRecNo(position);
+    });
+    UpdateScrollBar(); // a refused move puts the thumb back
+}
+
+bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    if (watched == verticalHeader()->viewport()) {
+        // The indicator column is part of the rows: a click there is a click on its row.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (AcquireFocus(event) && (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton))
+                ClickRow(verticalHeader()->logicalIndexAt(mouse->position().toPoint()));
+            return true;
+        case QEvent::MouseButtonDblClick:
+            if (mouse->button() == Qt::LeftButton && AcquireFocus(event))
+                Q_EMIT DblClick();
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == horizontalHeader()->viewport()) {
+        // A press on the title only looks pressed or drags the column's edge; a
+        // double-click opens the current entry like anywhere else on the grid.
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            if (mouse->button() == Qt::LeftButton && AcquireFocus(event))
+                Q_EMIT DblClick();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress && !AcquireFocus(event))
+            return true;
+    } else if (watched == verticalScrollBar()) {
+        if (event->type() == QEvent::Wheel) {
+            wheelEvent(static_cast<QWheelEvent *>(event));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress && !AcquireFocus(event))
+            return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}

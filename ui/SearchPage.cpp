@@ -1,0 +1,157 @@
+#include "SearchPage.h"
+
+#include "Dialogs.h"
+#include "EntryList.h"
+#include "Hints.h"
+#include "ScreenCursor.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <limits>
+
+namespace {
+
+const QString kSearchHint = QStringLiteral("Keresés indítása !");
+
+// Tahoma, 11 pixels, bold; where Tahoma is missing the application's own family stands in.
+QFont BoldFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
+}
+
+// A strip of two square cells, the picture and its disabled twin; the colour of
+// the bottom-left pixel is the transparent one.
+QIcon ButtonPicture(const QString &path)
+{
+    QImage strip = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    if (strip.isNull())
+        return QIcon();
+    const QRgb transparent = strip.pixel(0, strip.height() - 1);
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if (strip.pixel(x, y) == transparent)
+                strip.setPixel(x, y, qRgba(0, 0, 0, 0));
+    const int cell = strip.height();
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(strip.copy(0, 0, cell, cell)), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(strip.copy(cell, 0, cell, cell)), QIcon::Disabled);
+    return icon;
+}
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1StringView(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(BoldFont());
+    label->setGeometry(geometry);
+    return label;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QString &picture, int top)
+{
+    auto *button = new QPushButton(ButtonPicture(picture), text, parent);
+    button->setObjectName(QLatin1StringView(name));
+    button->setIconSize(QSize(16, 16));
+    // Enter clicks the focused button, as Space does; outside a dialog this makes
+    // no button the default, so Enter in the term box still starts nothing.
+    button->setAutoDefault(true);
+    button->setGeometry(48, top, 569, 25);
+    Hints::SetHint(button, kSearchHint);
+    return button;
+}
+
+QFrame *MakeRule(QWidget *parent, const char *name, int top)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1StringView(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setFocusPolicy(Qt::NoFocus);
+    panel->setGeometry(48, top, 569, 3);
+    return panel;
+}
+
+} // namespace
+
+TSearchPage::TSearchPage(TEntryList &list, QWidget *parent) : QWidget(parent), m_list(list)
+{
+    setObjectName(QStringLiteral("TabSheet2"));
+
+    Label10 = MakeLabel(this, "Label10", QStringLiteral("Keresendő kifejezés:"), QRect(48, 80, 117, 13));
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFont(BoldFont());
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    Edit1->setGeometry(48, 99, 569, 21);
+
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Keresés indítása"), QStringLiteral(":/buttons/HandLeft.xpm"),
+                         144);
+    Panel1 = MakeRule(this, "Panel1", 192);
+    Label11 = MakeLabel(this, "Label11", QStringLiteral("Keresés eredménye /találat/:"), QRect(48, 256, 168, 13));
+    Label12 = MakeLabel(this, "Label12", QString(), QRect(240, 256, 7, 13));
+    Label12->setCursor(Qt::ArrowCursor);
+    Panel2 = MakeRule(this, "Panel2", 336);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("Korábbi keresés törlése /alaphelyzet/"),
+                         QStringLiteral(":/buttons/HandUp.xpm"), 400);
+
+    setTabOrder(Edit1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+
+    SetHitCount(0);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TSearchPage::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TSearchPage::BitBtn2Click);
+}
+
+void TSearchPage::InitSearchTab()
+{
+    Edit1->clear();
+    SetHitCount(m_list.RecordCount());
+}
+
+void TSearchPage::BitBtn1Click()
+{
+    // On failure the list's busy indicator restores the cursor; the count and the page stay.
+    Dialogs::Guarded(this, [this] {
+        Screen::SetCursor(crSQLWait);
+        m_list.Search(Edit1->text());
+        SetHitCount(m_list.RecordCount());
+        Q_EMIT browsePageRequested();
+        Screen::SetCursor(crDefault);
+    });
+}
+
+void TSearchPage::BitBtn2Click()
+{
+    Dialogs::Guarded(this, [this] {
+        Screen::SetCursor(crSQLWait);
+        m_list.ShowAll();
+        Edit1->clear();
+        SetHitCount(m_list.RecordCount());
+        Q_EMIT browsePageRequested();
+        Screen::SetCursor(crDefault);
+    });
+}
+
+void TSearchPage::SetHitCount(int count)
+{
+    Label12->setText(QString::number(count));
+    // Sized to its digits, so "726" is never cut off.
+    const QFontMetrics metrics = Label12->fontMetrics();
+    const int width = qMax(metrics.horizontalAdvance(Label12->text()), metrics.boundingRect(Label12->text()).right() + 1);
+    Label12->resize(width, Label12->height());
+}
