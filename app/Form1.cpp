@@ -2,6 +2,7 @@
 
 #include "AboutPage.h"
 #include "AppFont.h"
+#include "BrowsePage.h"
 #include "Dialogs.h"
 #include "GlossaryStore.h"
 #include "HintTracker.h"
@@ -9,11 +10,6 @@
 #include "ScreenCursor.h"
 #include "SearchPage.h"
 #include "StatusBar.h"
-
-#if __has_include("BrowsePage.h")
-#include "BrowsePage.h"
-#define TARVOLIN_HAS_BROWSE_PAGE 1
-#endif
 
 #include <QAction>
 #include <QCloseEvent>
@@ -92,7 +88,9 @@ QString LongTimeFormat(const QLocale &locale)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : TForm1(std::make_unique<TGlossaryStore>(), parent) {}
+TForm1::TForm1(QWidget *parent) : TForm1(std::make_unique<TGlossaryStore>(), parent)
+{
+}
 
 TForm1::TForm1(std::unique_ptr<TGlossaryStore> store, QWidget *parent)
     : QMainWindow(parent), m_store(std::move(store)), m_busyCursor(new TBusyCursor(this))
@@ -100,19 +98,17 @@ TForm1::TForm1(std::unique_ptr<TGlossaryStore> store, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarvolin:"));
     // Fixed border: the system menu, minimise and close, nothing that resizes.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     EntryList().SetBusyIndicator(m_busyCursor);
 
+    m_hintTracker = new THintTracker([this](const QString &hint) { SetHintPanel(hint); }, this);
     CreateMenu();
     CreatePages();
     CreateStatusBar();
 
-    const int menuHeight = menuBar()->heightForWidth(kClientWidth);
-    setFixedSize(kClientWidth, (menuHeight > 0 ? menuHeight : menuBar()->sizeHint().height()) + kClientHeight);
-
-    m_hintTracker = new THintTracker([this](const QString &hint) { SetHintPanel(hint); }, this);
+    FixClientArea();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -138,11 +134,9 @@ TEntryList &TForm1::EntryList()
     return m_store->EntryList();
 }
 
-void TForm1::SetDetailWindow([[maybe_unused]] TForm2 *form2)
+void TForm1::SetDetailWindow(TForm2 *form2)
 {
-#ifdef TARVOLIN_HAS_BROWSE_PAGE
-    static_cast<TBrowsePage *>(TabSheet1)->SetDetailWindow(form2);
-#endif
+    TabSheet1->SetDetailWindow(form2);
 }
 
 void TForm1::CreateMenu()
@@ -156,8 +150,8 @@ void TForm1::CreateMenu()
     Lehetsgek1->menuAction()->setObjectName(QStringLiteral("Lehetsgek1"));
     Hints::SetHint(Lehetsgek1->menuAction(), QStringLiteral("Kérem válasszon !"));
 
-    const QStringList items = WithAccessKeys(
-        {QStringLiteral("Lexikon"), QStringLiteral("Keresés"), QStringLiteral("Bemutatkozás"), QStringLiteral("Kilépés")});
+    const QStringList items = WithAccessKeys({QStringLiteral("Lexikon"), QStringLiteral("Keresés"),
+                                              QStringLiteral("Bemutatkozás"), QStringLiteral("Kilépés")});
     const auto addItem = [this](const char *name, const QString &caption, const QString &hint) {
         QAction *action = Lehetsgek1->addAction(caption);
         action->setObjectName(QLatin1StringView(name));
@@ -187,14 +181,8 @@ void TForm1::CreatePages()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(kPageControlGeometry);
 
-#ifdef TARVOLIN_HAS_BROWSE_PAGE
     TabSheet1 = new TBrowsePage(EntryList(), PageControl1);
-#else
-    TabSheet1 = new QWidget(PageControl1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-#endif
-    auto *search = new TSearchPage(EntryList(), PageControl1);
-    TabSheet2 = search;
+    TabSheet2 = new TSearchPage(EntryList(), PageControl1);
     TabSheet3 = new TAboutPage(PageControl1);
 
     PageControl1->addTab(TabSheet1, QStringLiteral("Lexikon"));
@@ -202,7 +190,7 @@ void TForm1::CreatePages()
     PageControl1->addTab(TabSheet3, QStringLiteral("Bemutatkozás"));
     PageControl1->setCurrentIndex(0);
 
-    connect(search, &TSearchPage::browsePageRequested, this, [this] { PageControl1->setCurrentIndex(0); });
+    connect(TabSheet2, &TSearchPage::browsePageRequested, this, [this] { PageControl1->setCurrentIndex(0); });
 }
 
 void TForm1::CreateStatusBar()
@@ -216,12 +204,21 @@ void TForm1::CreateStatusBar()
     setStatusBar(StatusBar1);
 }
 
+void TForm1::FixClientArea()
+{
+    // The menu bar's height is known only once its style and font are applied.
+    menuBar()->ensurePolished();
+    const int menuHeight = menuBar()->heightForWidth(kClientWidth);
+    setFixedSize(kClientWidth, (menuHeight > 0 ? menuHeight : menuBar()->sizeHint().height()) + kClientHeight);
+}
+
 void TForm1::setVisible(bool visible)
 {
     if (visible && !m_shown) {
         m_shown = true;
         if (!FormShow())
             return; // the window never appears; the application ends
+        FixClientArea();
         CentreOnScreen();
     }
     QMainWindow::setVisible(visible);
@@ -258,7 +255,7 @@ bool TForm1::FormShow()
 
 void TForm1::InitSearchTab()
 {
-    static_cast<TSearchPage *>(TabSheet2)->InitSearchTab();
+    TabSheet2->InitSearchTab();
 }
 
 void TForm1::Lexikon1Click()
@@ -326,7 +323,8 @@ void TForm1::Terminate()
 
 void TForm1::SetHintPanel(const QString &text)
 {
-    StatusBar1->SetPanelText(kHintPanel, text);
+    if (StatusBar1) // hints may move while the window is still being built
+        StatusBar1->SetPanelText(kHintPanel, text);
 }
 
 QString TForm1::ClockText(const QDateTime &now, const QLocale &locale)

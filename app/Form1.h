@@ -12,11 +12,14 @@ class QLocale;
 class QMenu;
 class QTabWidget;
 class QTimer;
+class TAboutPage;
+class TBrowsePage;
 class TBusyCursor;
 class TEntryList;
 class TForm2;
 class TGlossaryStore;
 class THintTracker;
+class TSearchPage;
 class TStatusBar;
 
 class TForm1 : public QMainWindow {
@@ -67,6 +70,7 @@ private:
     void CreateMenu();
     void CreatePages();
     void CreateStatusBar();
+    void FixClientArea();
     void CentreOnScreen();
 
     std::unique_ptr<TGlossaryStore> m_store;
@@ -82,9 +86,9 @@ private:
     QAction *N1 = nullptr;
     QAction *Kilps1 = nullptr;
     QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    QWidget *TabSheet3 = nullptr;
+    TBrowsePage *TabSheet1 = nullptr;
+    TSearchPage *TabSheet2 = nullptr;
+    TAboutPage *TabSheet3 = nullptr;
     TStatusBar *StatusBar1 = nullptr;
     QTimer *Timer1 = nullptr;
 };

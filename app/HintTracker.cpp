@@ -12,6 +12,14 @@
 THintTracker::THintTracker(TShowHint show, QObject *parent) : QObject(parent), m_show(std::move(show))
 {
     qApp->installEventFilter(this);
+    // Menus made before now were polished unseen.
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (auto *menu = qobject_cast<QMenu *>(widget))
+            Watch(menu);
+        else if (auto *bar = qobject_cast<QMenuBar *>(widget))
+            Watch(bar);
+    }
 }
 
 void THintTracker::SetHint(const QString &hint)
@@ -25,14 +33,17 @@ void THintTracker::SetHint(const QString &hint)
 void THintTracker::Watch(QMenu *menu)
 {
     // A highlight moved by the keyboard reaches us only through this signal.
-    connect(menu, &QMenu::hovered, this, [this](QAction *action) { SetHint(Hints::HintOf(action)); },
-            Qt::UniqueConnection);
+    connect(menu, &QMenu::hovered, this, &THintTracker::ActionHovered, Qt::UniqueConnection);
 }
 
 void THintTracker::Watch(QMenuBar *bar)
 {
-    connect(bar, &QMenuBar::hovered, this, [this](QAction *action) { SetHint(Hints::HintOf(action)); },
-            Qt::UniqueConnection);
+    connect(bar, &QMenuBar::hovered, this, &THintTracker::ActionHovered, Qt::UniqueConnection);
+}
+
+void THintTracker::ActionHovered(QAction *action)
+{
+    SetHint(Hints::HintOf(action));
 }
 
 void THintTracker::MenuMoved(QWidget *menu, QPoint pos)
@@ -105,8 +116,8 @@ bool THintTracker::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Leave:
         // The pointer left a window of the program for the desktop.
-        if (event->spontaneous() && widget->isWindow() && !QApplication::activePopupWidget() &&
-            !qobject_cast<QMenu *>(widget))
+        if (event->spontaneous() && widget->isWindow() && !QApplication::activePopupWidget()
+            && !qobject_cast<QMenu *>(widget))
             SetHint(QString());
         break;
     default:

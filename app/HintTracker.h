@@ -32,6 +32,7 @@ private:
     void SetHint(const QString &hint);
     void Watch(QMenu *menu);
     void Watch(QMenuBar *bar);
+    void ActionHovered(QAction *action);
     void MenuMoved(QWidget *menu, QPoint pos);
     void MenuClosed();
 

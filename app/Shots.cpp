@@ -2,14 +2,10 @@
 // scale 1 and 2: the main window on each page, with its menu open, and the
 // detail window. Usage: tarvolin-shots [directory], by default shots/ beside it.
 #include "AppFont.h"
+#include "DetailWindow.h"
 #include "EntryList.h"
 #include "Form1.h"
 #include "GlossaryStore.h"
-
-#if __has_include("DetailWindow.h")
-#include "DetailWindow.h"
-#define TARVOLIN_HAS_DETAIL_WINDOW 1
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +37,9 @@ QImage Grab(QWidget *widget, qreal scale)
     pixmap.setDevicePixelRatio(scale);
     pixmap.fill(widget->palette().window().color());
     widget->render(&pixmap);
-    return pixmap.toImage();
+    QImage image = pixmap.toImage();
+    image.setDevicePixelRatio(1); // a picture of device pixels from here on
+    return image;
 }
 
 // The window with an open popup drawn over it where the popup stands.
@@ -89,10 +87,8 @@ int main(int argc, char **argv)
         return 1;
 
     TForm1 form1;
-#ifdef TARVOLIN_HAS_DETAIL_WINDOW
     TForm2 form2(form1.EntryList(), &form1);
     form1.SetDetailWindow(&form2);
-#endif
     form1.show();
     if (form1.Terminated())
         return 1;
@@ -122,16 +118,12 @@ int main(int argc, char **argv)
     menu->hide();
     Settle();
 
-#ifdef TARVOLIN_HAS_DETAIL_WINDOW
     form1.EntryList().First();
     form2.show();
     Settle(50);
     for (const qreal scale : {1.0, 2.0})
         ok = Save(Grab(&form2, scale), out, QStringLiteral("detail"), scale) && ok;
     form2.hide();
-#else
-    std::printf("the detail window is not part of this build yet\n");
-#endif
 
     form1.Store().Close();
     return ok ? 0 : 1;

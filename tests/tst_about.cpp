@@ -1,6 +1,7 @@
 // The about page: its ten lines, the link each link line hands over (caught by
 // URL handlers registered for the test), and clicks where the boxes overlap.
 #include "AboutPage.h"
+#include "AppFont.h"
 #include "Hints.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        AppFont::Install();
         for (const char *scheme : {"mailto", "http", "https"})
             QDesktopServices::setUrlHandler(QLatin1StringView(scheme), this, "Open");
     }

@@ -1,12 +1,13 @@
 // The search page over the real embedded glossary: searches and resets driven
 // through its widgets, the hit count, the request for the browse page, the
 // screen cursor, the keyboard, and failures shown in the standard error box.
+#include "AppFont.h"
 #include "EntryList.h"
 #include "GlossaryStore.h"
 #include "Hints.h"
 #include "ScreenCursor.h"
 #include "SearchPage.h"
-#include "SqlConnection.h"
+#include "support/TestGlossary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,6 +135,8 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { AppFont::Install(); }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -205,6 +208,11 @@ private Q_SLOTS:
 
         const QWidget *widget = m_page->findChild<QWidget *>(name);
         QVERIFY(widget);
+        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+            // A label widens only where a stand-in font runs wider than Tahoma.
+            const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+            geometry.setWidth(qMax(geometry.width(), textWidth));
+        }
         QCOMPARE(widget->geometry(), geometry);
         QCOMPARE(widget->property("text").toString(), text);
         QCOMPARE(widget->font().bold(), bold);
@@ -246,9 +254,9 @@ private Q_SLOTS:
         edit->setText(u"cpu"_qs);
         fresh.InitSearchTab();
         QCOMPARE(edit->text(), QString());
-        QCOMPARE(fresh.findChild<QLabel *>(u"Label12"_qs)->text(), u"726"_qs);
-        QCOMPARE(Label12()->text(), u"726"_qs);
+        QCOMPARE(fresh.findChild<QLabel *>(u"Label12"_qs)->text(), QString::number(m_all.size()));
         CheckCountLabel();
+        QCOMPARE(Label12()->text(), u"726"_qs); // the glossary's own figure
     }
 
     void search_data()
@@ -288,8 +296,6 @@ private Q_SLOTS:
         QCOMPARE(Screen::Cursor(), crDefault);
 
         QVERIFY(List().Active());
-        if (count >= 0)
-            QCOMPARE(List().RecordCount(), count);
         const std::vector<std::int64_t> expected = ExpectedIds(term);
         QCOMPARE(List().RecordCount(), int(expected.size()));
         QVERIFY(ListedIds() == expected);
@@ -303,6 +309,8 @@ private Q_SLOTS:
         QCOMPARE(m_requestStates.size(), 1);
         QCOMPARE(m_requestStates[0].cursor, crSQLWait);
         QCOMPARE(m_requestStates[0].count, QString::number(expected.size()));
+        if (count >= 0) // the glossary's own figure, last so that it hides no other check
+            QCOMPARE(List().RecordCount(), count);
     }
 
     void accentedLettersKeepTheirCase()
@@ -326,12 +334,12 @@ private Q_SLOTS:
         QCOMPARE(Screen::Cursor(), crDefault);
 
         QCOMPARE(Edit1()->text(), QString());
-        QCOMPARE(List().RecordCount(), 726);
         QVERIFY(ListedIds() == ExpectedIds(QString()));
         CheckCountLabel();
         QCOMPARE(m_requests->count(), 1);
         QCOMPARE(m_requestStates[0].cursor, crSQLWait);
-        QCOMPARE(m_requestStates[0].count, u"726"_qs);
+        QCOMPARE(m_requestStates[0].count, QString::number(m_all.size()));
+        QCOMPARE(List().RecordCount(), 726); // the glossary's own figure
     }
 
     void searchDropsUnwrittenDescription()
@@ -394,49 +402,62 @@ private Q_SLOTS:
         m_page->hide();
     }
 
-    void failure_data()
+    void overlongTerm_data()
     {
-        QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("term");
-        QTest::addColumn<bool>("dropTable");
-        QTest::addColumn<QString>("message");
-
-        QTest::newRow("search pattern over 50000 bytes")
-            << u"BitBtn1"_qs << QString(49999, u'x') << false << u"LIKE or GLOB pattern too complex."_qs;
-        QTest::newRow("over 50000 bytes in two-byte letters")
-            << u"BitBtn1"_qs << QString(25000, u'á') << false << u"LIKE or GLOB pattern too complex."_qs;
-        QTest::newRow("reset on a vanished table")
-            << u"BitBtn2"_qs << u"cpu"_qs << true << u"no such table: tbl_Data."_qs;
+        QTest::newRow("pattern of 50001 bytes") << QString(49999, u'x');
+        QTest::newRow("pattern of 50002 bytes in two-byte letters") << QString(25000, u'á');
     }
 
-    void failure()
+    void overlongTerm()
     {
-        QFETCH(QString, button);
         QFETCH(QString, term);
-        QFETCH(bool, dropTable);
-        QFETCH(QString, message);
 
         Search(u"&"_qs);
         const QString before = Label12()->text();
         QCOMPARE(before, QString::number(ExpectedIds(u"&"_qs).size()));
         m_requests->clear();
         Type(term);
-        if (dropTable) {
-            // Another connection removes the table under the open list.
-            TSqlConnection other;
-            other.Open(m_store->WorkingCopyPath());
-            other.Exec(u"DROP TABLE tbl_Data"_qs);
-        }
 
         TErrorBoxAnswerer answerer;
-        QTest::mouseClick(m_page->findChild<QPushButton *>(button), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
 
-        QCOMPARE(answerer.texts, QStringList{message});
+        QCOMPARE(answerer.texts, QStringList{u"LIKE or GLOB pattern too complex."_qs});
         QCOMPARE(Label12()->text(), before); // the previous count stays
-        QCOMPARE(Edit1()->text(), term);      // a failed reset leaves the term box alone
-        QCOMPARE(m_requests->count(), 0);     // the search page stays selected
+        QCOMPARE(Edit1()->text(), term);
+        QCOMPARE(m_requests->count(), 0); // the search page stays selected
         QVERIFY(!List().Active());
         QTRY_COMPARE(Screen::Cursor(), crDefault);
+    }
+
+    void failedResetLeavesTermBox()
+    {
+        // A small glossary whose connection the test can reach, to take the table away.
+        TListFixture fixture({{u"Alfa"_qs, u"Egy & kettő"_qs}, {u"Béta"_qs, u"Három"_qs}});
+        TBusyCursor busy;
+        fixture.list->SetBusyIndicator(&busy);
+        fixture.list->ShowAll();
+        TSearchPage page(*fixture.list);
+        page.InitSearchTab();
+        QSignalSpy requests(&page, &TSearchPage::browsePageRequested);
+        auto *edit = page.findChild<QLineEdit *>(u"Edit1"_qs);
+        auto *count = page.findChild<QLabel *>(u"Label12"_qs);
+        QTest::keyClicks(edit, u"&"_qs);
+        QTest::mouseClick(page.findChild<QPushButton *>(u"BitBtn1"_qs), Qt::LeftButton);
+        QCOMPARE(count->text(), u"1"_qs);
+        requests.clear();
+
+        fixture.connection.Exec(u"DROP TABLE tbl_Data"_qs);
+        TErrorBoxAnswerer answerer;
+        QTest::mouseClick(page.findChild<QPushButton *>(u"BitBtn2"_qs), Qt::LeftButton);
+
+        QCOMPARE(answerer.texts, QStringList{u"no such table: tbl_Data."_qs});
+        QCOMPARE(edit->text(), u"&"_qs);
+        QCOMPARE(count->text(), u"1"_qs);
+        QCOMPARE(requests.count(), 0);
+        QVERIFY(!fixture.list->Active());
+        QTRY_COMPARE(Screen::Cursor(), crDefault);
+        fixture.list->SetBusyIndicator(nullptr);
     }
 };
 

@@ -86,7 +86,8 @@ TAboutPage::TAboutPage(QWidget *parent) : QWidget(parent)
     Label6 = MakeLine(this, "Label6", 274, kWeb1, LineFont(21, Underline));
     Label7 = MakeLine(this, "Label7", 308, kWeb2, LineFont(21, Underline));
     Label8 = MakeLine(this, "Label8", 342, kWeb3, LineFont(21, Underline));
-    Label9 = MakeLine(this, "Label9", 376, QStringLiteral("Android alkalmazások - Google Play "), LineFont(21, Underline));
+    Label9 =
+        MakeLine(this, "Label9", 376, QStringLiteral("Android alkalmazások - Google Play "), LineFont(21, Underline));
     Label13 = MakeLine(this, "Label13", 424, kClosing, LineFont(21, Italic));
     SetColour(Label13, clPurple);
 

@@ -44,6 +44,8 @@ protected:
         if (!rows || logicalIndex != rows->CurrentRow())
             return;
         painter->save();
+        // The style may leave the painter clipped to the (empty) label of the section.
+        painter->setClipRect(rect);
         painter->setRenderHint(QPainter::Antialiasing, false);
         const QColor ink = palette().color(QPalette::WindowText);
         const QPoint c = rect.center();
@@ -448,16 +450,18 @@ void TDBGrid::ScrollBarDropped(int position)
 
 bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    const auto button = [event] { return static_cast<const QMouseEvent *>(event)->button(); };
     if (watched == verticalHeader()->viewport()) {
         // The indicator column is part of the rows: a click there is a click on its row.
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (AcquireFocus(event) && (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton))
-                ClickRow(verticalHeader()->logicalIndexAt(mouse->position().toPoint()));
+            if (AcquireFocus(event) && (button() == Qt::LeftButton || button() == Qt::RightButton)) {
+                const QPoint at = static_cast<const QMouseEvent *>(event)->position().toPoint();
+                ClickRow(verticalHeader()->logicalIndexAt(at));
+            }
             return true;
         case QEvent::MouseButtonDblClick:
-            if (mouse->button() == Qt::LeftButton && AcquireFocus(event))
+            if (button() == Qt::LeftButton && AcquireFocus(event))
                 Q_EMIT DblClick();
             return true;
         case QEvent::MouseButtonRelease:
@@ -470,7 +474,7 @@ bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
         // A press on the title only looks pressed or drags the column's edge; a
         // double-click opens the current entry like anywhere else on the grid.
         if (event->type() == QEvent::MouseButtonDblClick) {
-            if (mouse->button() == Qt::LeftButton && AcquireFocus(event))
+            if (button() == Qt::LeftButton && AcquireFocus(event))
                 Q_EMIT DblClick();
             return true;
         }

@@ -4,7 +4,9 @@
 
 #include <QColor>
 
-TEntryGridModel::TEntryGridModel(TEntryList &list, QObject *parent) : QAbstractTableModel(parent), m_list(list) {}
+TEntryGridModel::TEntryGridModel(TEntryList &list, QObject *parent) : QAbstractTableModel(parent), m_list(list)
+{
+}
 
 QStringList TEntryGridModel::Read(int top, int count)
 {

@@ -9,27 +9,37 @@ namespace {
 
 TCursor g_cursor = crDefault;
 
-QPixmap DrawSqlWait()
+QPixmap DrawSqlWait(qreal ratio)
 {
-    // 32 x 32: an hourglass in the upper part, "SQL" in small capitals beneath it.
-    QPixmap pixmap(32, 32);
+    // 32 x 32: an hourglass in the upper part, "SQL" beneath it; drawn at the
+    // screen's pixel ratio so that it stays sharp on a high-density screen.
+    QPixmap pixmap(QSize(32, 32) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(Qt::black, 1));
-    // Frame bars.
-    p.fillRect(QRect(6, 1, 13, 2), Qt::black);
-    p.fillRect(QRect(6, 18, 13, 2), Qt::black);
-    // Glass outline.
+    const QRect topBar(6, 1, 13, 2);
+    const QRect bottomBar(6, 18, 13, 2);
     const QPolygon glass{{8, 3}, {16, 3}, {16, 6}, {13, 10}, {16, 14}, {16, 17}, {8, 17}, {8, 14}, {11, 10}, {8, 6}};
+    // A white rim around the whole shape, so that it reads on dark backgrounds too.
+    p.fillRect(topBar.adjusted(-1, -1, 1, 1), Qt::white);
+    p.fillRect(bottomBar.adjusted(-1, -1, 1, 1), Qt::white);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(Qt::white);
     p.drawPolygon(glass);
-    // Sand: a little left above, a heap below.
+    // Frame bars and glass.
+    p.fillRect(topBar, Qt::black);
+    p.fillRect(bottomBar, Qt::black);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(0xF4, 0xF8, 0xFF));
+    p.drawPolygon(glass);
+    // Sand: a little left above, a heap below, and the thin stream between.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xC0, 0x90, 0x20));
     p.drawPolygon(QPolygon{{10, 6}, {14, 6}, {12, 9}});
     p.drawPolygon(QPolygon{{9, 16}, {15, 16}, {12, 12}});
-    // The letters, white-outlined so they read on any background.
+    p.fillRect(QRect(12, 9, 1, 4), QColor(0xC0, 0x90, 0x20));
+    // The letters, white-outlined like the glass.
     QFont font(QStringLiteral("Sans Serif"));
     font.setPixelSize(9);
     font.setBold(true);
@@ -67,7 +77,7 @@ void SetCursor(TCursor cursor)
 
 QCursor SqlWaitCursor()
 {
-    static const QPixmap pixmap = DrawSqlWait();
+    static const QPixmap pixmap = DrawSqlWait(qApp ? qApp->devicePixelRatio() : 1.0);
     return QCursor(pixmap, 12, 10);
 }
 

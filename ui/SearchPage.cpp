@@ -56,7 +56,9 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const 
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setFont(BoldFont());
-    label->setGeometry(geometry);
+    // Never narrower than its text, should a stand-in font run wider than Tahoma.
+    const int textWidth = label->fontMetrics().horizontalAdvance(text);
+    label->setGeometry(geometry.adjusted(0, 0, qMax(0, textWidth - geometry.width()), 0));
     return label;
 }
 
@@ -98,8 +100,8 @@ TSearchPage::TSearchPage(TEntryList &list, QWidget *parent) : QWidget(parent), m
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit1->setGeometry(48, 99, 569, 21);
 
-    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Keresés indítása"), QStringLiteral(":/buttons/HandLeft.xpm"),
-                         144);
+    BitBtn1 =
+        MakeButton(this, "BitBtn1", QStringLiteral("Keresés indítása"), QStringLiteral(":/buttons/HandLeft.xpm"), 144);
     Panel1 = MakeRule(this, "Panel1", 192);
     Label11 = MakeLabel(this, "Label11", QStringLiteral("Keresés eredménye /találat/:"), QRect(48, 256, 168, 13));
     Label12 = MakeLabel(this, "Label12", QString(), QRect(240, 256, 7, 13));
@@ -152,6 +154,7 @@ void TSearchPage::SetHitCount(int count)
     Label12->setText(QString::number(count));
     // Sized to its digits, so "726" is never cut off.
     const QFontMetrics metrics = Label12->fontMetrics();
-    const int width = qMax(metrics.horizontalAdvance(Label12->text()), metrics.boundingRect(Label12->text()).right() + 1);
+    const int width =
+        qMax(metrics.horizontalAdvance(Label12->text()), metrics.boundingRect(Label12->text()).right() + 1);
     Label12->resize(width, Label12->height());
 }

@@ -1,0 +1,435 @@
+// The main window: start-up and its failures, both exits, the hint and clock
+// panels, the frame's geometry and the menu.
+#include "AppFont.h"
+#include "Dialogs.h"
+#include "EntryList.h"
+#include "Form1.h"
+#include "GlossaryStore.h"
+#include "Hints.h"
+#include "ScreenCursor.h"
+#include "StatusBar.h"
+#include "support/TestGlossary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kPrompt = u"Program használatásan befejezése ?"_qs;
+const QString kQuestion = u"Biztosan be kívánja fejezni a program használatát ?"_qs;
+
+TResourceLoader Bytes(const QByteArray &bytes)
+{
+    return [bytes] { return std::optional<QByteArray>(bytes); };
+}
+
+// Removes the working copy right after it is written.
+class TVanishingStore : public TGlossaryStore {
+public:
+    using TGlossaryStore::TGlossaryStore;
+
+protected:
+    void WorkingCopyReady(const QString &path) override { QFile::remove(path); }
+};
+
+// Answers each message box as it opens - Yes by Enter, so Yes must be the
+// default, No by its button - and records what the box and the hint panel said.
+class TBoxAnswerer : public QObject {
+public:
+    struct TSeen {
+        QString caption;
+        QString text;
+        QString hintPanel;
+    };
+
+    TBoxAnswerer(QMessageBox::StandardButton answer, TStatusBar *statusBar = nullptr)
+        : m_answer(answer), m_statusBar(statusBar)
+    {
+        connect(&m_poll, &QTimer::timeout, this, &TBoxAnswerer::Poll);
+        m_poll.start(10);
+    }
+
+    QList<TSeen> seen;
+
+private:
+    void Poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || m_answered.contains(box) || !box->isVisible())
+            return;
+        m_answered << box;
+        seen.append({box->windowTitle(), box->text(), m_statusBar ? m_statusBar->PanelText(0) : QString()});
+        if (m_answer == QMessageBox::Yes || m_answer == QMessageBox::Ok)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            box->button(m_answer)->click();
+    }
+
+    QMessageBox::StandardButton m_answer;
+    QPointer<TStatusBar> m_statusBar;
+    QTimer m_poll;
+    QList<QPointer<QMessageBox>> m_answered;
+};
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_startDir = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_fixture;
+
+    static TStatusBar *StatusBar(TForm1 &form) { return form.findChild<TStatusBar *>(u"StatusBar1"_qs); }
+    static QTabWidget *Pages(TForm1 &form) { return form.findChild<QTabWidget *>(u"PageControl1"_qs); }
+    static QAction *Action(TForm1 &form, const QString &name) { return form.findChild<QAction *>(name); }
+
+    // A form over the small fixture, shown and started.
+    std::unique_ptr<TForm1> Started()
+    {
+        auto form = std::make_unique<TForm1>(std::make_unique<TGlossaryStore>(Bytes(m_fixture)));
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            return nullptr;
+        return form;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFont::Install();
+        m_fixture = TTestDatabase(NumberedRows(12)).Bytes();
+        QVERIFY(!m_fixture.isEmpty());
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(m_startDir);
+        m_dir.reset();
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows)
+            QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+    }
+
+    void startsOnTheEmbeddedGlossary()
+    {
+        TForm1 form; // the real start: the embedded glossary in the current directory
+        auto *edit = form.findChild<QLineEdit *>(u"Edit1"_qs);
+        Pages(form)->setCurrentIndex(2);
+        edit->setText(u"left over"_qs);
+
+        TBoxAnswerer boxes(QMessageBox::Ok);
+        form.show();
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.Terminated());
+        QVERIFY(boxes.seen.isEmpty());
+        QVERIFY(QFileInfo(form.Store().WorkingCopyPath()).isFile());
+        QCOMPARE(QFileInfo(form.Store().WorkingCopyPath()).absolutePath(), m_dir->path());
+        QVERIFY(form.EntryList().RecordCount() > 0);
+        QCOMPARE(form.EntryList().QueryText(), u"Select * from tbl_Data order by KIF"_qs);
+        // The search page reset and the browse page selected.
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(form.findChild<QLabel *>(u"Label12"_qs)->text(), QString::number(form.EntryList().RecordCount()));
+        QCOMPARE(Pages(form)->currentIndex(), 0);
+
+        // The list's database work is framed by the busy cursor.
+        form.EntryList().ShowAll();
+        QCOMPARE(Screen::Cursor(), crSQLWait);
+        QTRY_COMPARE(Screen::Cursor(), crDefault);
+
+        form.Store().Close();
+        form.hide();
+    }
+
+    void failedStartShowsItsMessageAndEnds_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no embedded database") << "resource" << StoreMessages::kResource;
+        QTest::newRow("current directory removed") << "removed" << StoreMessages::kWrite;
+        QTest::newRow("working copy gone before the check") << "vanish" << StoreMessages::kMissing;
+        QTest::newRow("not a database") << "garbage" << StoreMessages::kConnect;
+        QTest::newRow("list query cannot run") << "notable" << StoreMessages::kQuery;
+    }
+
+    void failedStartShowsItsMessageAndEnds()
+    {
+        QFETCH(QString, failure);
+        std::unique_ptr<TGlossaryStore> store;
+        if (failure == u"resource") {
+            store = std::make_unique<TGlossaryStore>([] { return std::optional<QByteArray>(); });
+        } else if (failure == u"removed") {
+            QVERIFY(QDir().mkdir(u"gone"_qs));
+            QVERIFY(QDir::setCurrent(u"gone"_qs));
+            QVERIFY(::rmdir(QFile::encodeName(m_dir->filePath(u"gone"_qs)).constData()) == 0);
+            store = std::make_unique<TGlossaryStore>(Bytes(m_fixture));
+        } else if (failure == u"vanish") {
+            store = std::make_unique<TVanishingStore>(Bytes(m_fixture));
+        } else if (failure == u"garbage") {
+            store = std::make_unique<TGlossaryStore>(Bytes(QByteArray(131072, 'x')));
+        } else {
+            TTestDatabase empty({});
+            TSqlConnection connection;
+            connection.Open(empty.Path());
+            connection.Exec(u"DROP TABLE tbl_Data"_qs);
+            connection.Close();
+            store = std::make_unique<TGlossaryStore>(Bytes(empty.Bytes()));
+        }
+
+        TForm1 form(std::move(store));
+        Pages(form)->setCurrentIndex(2);
+        auto *edit = form.findChild<QLineEdit *>(u"Edit1"_qs);
+        edit->setText(u"left over"_qs);
+        TBoxAnswerer boxes(QMessageBox::Ok);
+        form.show();
+
+        QCOMPARE(boxes.seen.size(), 1);
+        QFETCH(QString, message);
+        QCOMPARE(boxes.seen.at(0).text, message);
+        QCOMPARE(boxes.seen.at(0).caption, Dialogs::ApplicationTitle());
+        // The application ends without the window ever appearing, and nothing
+        // else of start-up ran.
+        QVERIFY(form.Terminated());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(Pages(form)->currentIndex(), 2);
+        QCOMPARE(edit->text(), u"left over"_qs);
+        QCOMPARE(form.findChild<QLabel *>(u"Label12"_qs)->text(), u"0"_qs);
+    }
+
+    void exitAsksOnce_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("menu, Yes") << "menu" << true;
+        QTest::newRow("menu, No") << "menu" << false;
+        QTest::newRow("closing the window, Yes") << "close" << true;
+        QTest::newRow("closing the window, No") << "close" << false;
+    }
+
+    void exitAsksOnce()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, yes);
+        auto form = Started();
+        QVERIFY(form);
+        const QString workingCopy = form->Store().WorkingCopyPath();
+        form->EntryList().SetRecNo(5);
+
+        // Both ways run inside the message loop, as they do in the program; it
+        // ends on Yes, and this test ends it itself after a No.
+        TBoxAnswerer boxes(yes ? QMessageBox::Yes : QMessageBox::No, StatusBar(*form));
+        QTimer::singleShot(0, form.get(), [&] {
+            if (way == u"menu")
+                Action(*form, u"Kilps1"_qs)->trigger();
+            else
+                form->close();
+            if (!form->Terminated())
+                QCoreApplication::exit(7);
+        });
+        QTimer watchdog; // only against a hang
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(30000);
+        const int rc = QCoreApplication::exec();
+        watchdog.stop();
+
+        QCOMPARE(rc, yes ? 0 : 7);
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.at(0).caption, u"Figyelem:"_qs);
+        QCOMPARE(boxes.seen.at(0).text, kQuestion);
+        QCOMPARE(boxes.seen.at(0).hintPanel, kPrompt);
+        QCOMPARE(form->Terminated(), yes);
+        QCOMPARE(QFileInfo::exists(workingCopy), !yes);
+        QCOMPARE(form->EntryList().Active(), !yes);
+        QCOMPARE(form->isVisible(), way == u"menu" || !yes);
+        // Only a refused close keeps the prompt in the hint panel.
+        QCOMPARE(StatusBar(*form)->PanelText(0), way == u"close" && !yes ? kPrompt : QString());
+        if (!yes)
+            QCOMPARE(form->EntryList().RecNo(), 5);
+
+        form->hide();
+        form.reset();
+        QCOMPARE(boxes.seen.size(), 1); // ending asks nothing more
+    }
+
+    void hintPanelFollowsPointerAndMenu()
+    {
+        auto form = Started();
+        QVERIFY(form);
+        TStatusBar *bar = StatusBar(*form);
+        auto *grid = form->findChild<QWidget *>(u"DBGrid1"_qs);
+        auto *memo = form->findChild<QWidget *>(u"DBMemo1"_qs);
+        QVERIFY(grid && memo);
+
+        QTest::mouseMove(grid, grid->rect().center());
+        QTRY_COMPARE(bar->PanelText(0), u"Dupla klikk: aktuális tétel megtekintése."_qs); // the long part
+        QTest::mouseMove(memo, memo->rect().center());
+        QTRY_COMPARE(bar->PanelText(0), QString());
+
+        QMenuBar *menuBar = form->menuBar();
+        auto *menu = form->findChild<QMenu *>(u"Lehetsgek1"_qs);
+        QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(bar->PanelText(0), u"Kérem válasszon !"_qs);
+        QTest::mouseMove(menu, menu->actionGeometry(Action(*form, u"Kilps1"_qs)).center());
+        QTRY_COMPARE(bar->PanelText(0), u"Program hasznáéatának befejezése !"_qs);
+        QTest::keyClick(menu, Qt::Key_Up);
+        QTRY_COMPARE(bar->PanelText(0), u"Névjegy !"_qs);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        QTRY_COMPARE(bar->PanelText(0), QString());
+
+        // A refused close leaves its prompt until the hint under the pointer changes.
+        {
+            TBoxAnswerer boxes(QMessageBox::No);
+            QVERIFY(!form->close());
+        }
+        QCOMPARE(bar->PanelText(0), kPrompt);
+        QTest::mouseMove(memo, memo->rect().topLeft() + QPoint(5, 5)); // no hint here either
+        QCOMPARE(bar->PanelText(0), kPrompt);
+        QTest::mouseMove(grid, grid->rect().center());
+        QTRY_COMPARE(bar->PanelText(0), u"Dupla klikk: aktuális tétel megtekintése."_qs);
+
+        form->Store().Close();
+        form->hide();
+    }
+
+    void clockText_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("text");
+        const QLocale hu(QLocale::Hungarian, QLocale::Hungary);
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QDate day(2024, 3, 5);
+        QTest::newRow("afternoon") << hu << QDateTime(day, QTime(14, 5, 9)) << u"2024. 03. 05. 14:05:09"_qs;
+        QTest::newRow("other locale") << us << QDateTime(day, QTime(14, 5, 9)) << u"3/5/24 2:05:09 PM"_qs;
+        QTest::newRow("exactly midnight") << hu << QDateTime(day, QTime(0, 0)) << u"2024. 03. 05."_qs;
+        QTest::newRow("a millisecond after") << hu << QDateTime(day, QTime(0, 0, 0, 1)) << u"2024. 03. 05. 0:00:00"_qs;
+    }
+
+    void clockText()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QDateTime, now);
+        QTEST(TForm1::ClockText(now, locale), "text");
+    }
+
+    void clockPanelShowsTheTime()
+    {
+        auto form = Started();
+        QVERIFY(form);
+        TStatusBar *bar = StatusBar(*form);
+        QVERIFY(form->findChild<QTimer *>(u"Timer1"_qs)->isActive());
+        QTRY_VERIFY(!bar->PanelText(1).isEmpty());
+        QVERIFY(bar->PanelText(1).startsWith(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)));
+        form->Store().Close();
+        form->hide();
+    }
+
+    void frameGeometry()
+    {
+        auto form = Started();
+        QVERIFY(form);
+        const int menuHeight = form->menuBar()->height();
+        QVERIFY(menuHeight > 0);
+        QCOMPARE(form->size(), QSize(702, menuHeight + 549)); // the client area below the menu bar
+        QCOMPARE(form->minimumSize(), form->maximumSize());   // fixed
+        QCOMPARE(form->windowTitle(), u"Tarvolin:"_qs);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Pages(*form)->tabBar())); // first in tab order
+
+        QTabWidget *pages = Pages(*form);
+        QCOMPARE(pages->mapTo(form.get(), QPoint(0, 0)), QPoint(8, menuHeight + 8));
+        QCOMPARE(pages->size(), QSize(681, 514));
+        const QStringList captions = {u"Lexikon"_qs, u"Keresés"_qs, u"Bemutatkozás"_qs};
+        for (int i = 0; i < captions.size(); ++i) {
+            QCOMPARE(pages->tabText(i), captions.at(i));
+            QCOMPARE(pages->widget(i)->objectName(), u"TabSheet%1"_qs.arg(i + 1));
+        }
+
+        TStatusBar *bar = StatusBar(*form);
+        QCOMPARE(bar->geometry(), QRect(0, menuHeight + 530, 702, 19));
+        QVERIFY(!bar->isSizeGripEnabled());
+        QCOMPARE(form->font().pixelSize(), 11);
+        QCOMPARE(bar->font(), AppFont::TooltipFont()); // the desktop's, not the window's
+        QCOMPARE(bar->PanelRect(0), QRect(0, 0, 500, 19));
+        QCOMPARE(bar->PanelRect(1), QRect(500, 0, 202, 19)); // the last panel reaches the edge
+        form->Store().Close();
+        form->hide();
+    }
+
+    void menuItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<int>("page");
+        QTest::newRow("Lehetsgek1") << "Lehetsgek1"
+                                    << "&Lehetőségek" << QKeySequence(Qt::ALT | Qt::Key_L) << "Kérem válasszon !" << -1;
+        QTest::newRow("Lexikon1") << "Lexikon1"
+                                  << "&Lexikon" << QKeySequence(Qt::ALT | Qt::Key_L) << "Adatok megtekintése !" << 0;
+        QTest::newRow("Keress1") << "Keress1"
+                                 << "&Keresés" << QKeySequence(Qt::ALT | Qt::Key_K) << "Adatok keresése !" << 1;
+        QTest::newRow("Bemutatkozs1") << "Bemutatkozs1"
+                                      << "&Bemutatkozás" << QKeySequence(Qt::ALT | Qt::Key_B) << "Névjegy !" << 2;
+        QTest::newRow("Kilps1, K already taken")
+            << "Kilps1"
+            << "K&ilépés" << QKeySequence(Qt::ALT | Qt::Key_I) << "Program hasznáéatának befejezése !" << -1;
+    }
+
+    void menuItems()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(int, page);
+        auto form = Started();
+        QVERIFY(form);
+        QAction *action = Action(*form, name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QTEST(QKeySequence::mnemonic(action->text()), "key");
+        QTEST(Hints::HintOf(action), "hint");
+        QVERIFY(action->shortcut().isEmpty());
+        if (page >= 0) {
+            auto *edit = form->findChild<QLineEdit *>(u"Edit1"_qs);
+            edit->setText(u"cpu"_qs);
+            Pages(*form)->setCurrentIndex((page + 1) % 3);
+            action->trigger();
+            QCOMPARE(Pages(*form)->currentIndex(), page);
+            QCOMPARE(edit->text(), u"cpu"_qs); // only the page changes
+        }
+        const auto items = form->findChild<QMenu *>(u"Lehetsgek1"_qs)->actions();
+        QCOMPARE(items.size(), 5);
+        QVERIFY(items.at(3)->isSeparator());
+        QCOMPARE(items.at(3)->objectName(), u"N1"_qs);
+        form->Store().Close();
+        form->hide();
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

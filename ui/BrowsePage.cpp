@@ -1,0 +1,37 @@
+#include "BrowsePage.h"
+
+#include "DescriptionMemo.h"
+#include "DetailWindow.h"
+#include "EntryGrid.h"
+
+#include <QPushButton>
+
+TBrowsePage::TBrowsePage(TEntryList &list, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabSheet1"));
+
+    DBGrid1 = new TDBGrid(list, this);
+    DBGrid1->setGeometry(3, 3, 310, 470);
+
+    DBMemo1 = new TDBMemo(list, this);
+    DBMemo1->setGeometry(328, 3, 329, 470);
+
+    setTabOrder(DBGrid1, DBMemo1);
+
+    connect(DBGrid1, &TDBGrid::DblClick, this, &TBrowsePage::DBGrid1DblClick);
+}
+
+void TBrowsePage::SetDetailWindow(TForm2 *form2)
+{
+    m_form2 = form2;
+}
+
+void TBrowsePage::DBGrid1DblClick()
+{
+    // The window shows whatever entry is current; nothing here looks at the list.
+    if (!m_form2)
+        return;
+    m_form2->BitBtn1->setEnabled(false);
+    m_form2->BitBtn2->setEnabled(false);
+    m_form2->exec();
+}

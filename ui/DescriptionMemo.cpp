@@ -1,0 +1,284 @@
+#include "DescriptionMemo.h"
+
+#include "Dialogs.h"
+#include "EntryList.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QFont BoldFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    return font;
+}
+
+// Keys that change the text: printable characters, Backspace, Enter, Delete,
+// and the cut and paste shortcuts (Ctrl+X, Ctrl+V, Shift+Delete, Shift+Insert).
+bool ChangesText(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste))
+        return true;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        break;
+    }
+    // Ctrl+Alt is how AltGr arrives on some systems; it types characters too.
+    const Qt::KeyboardModifiers chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (chord != Qt::NoModifier && chord != (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+// Keys that only move the caret, select or scroll.
+bool MovesCaret(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy);
+    }
+}
+
+} // namespace
+
+TDBMemo::TDBMemo(TEntryList &list, QWidget *parent) : QPlainTextEdit(parent), m_list(list)
+{
+    setObjectName(QStringLiteral("DBMemo1"));
+    setFont(BoldFont(15));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, Qt::blue);
+    setPalette(colours);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    document()->setDocumentMargin(2);
+
+    connect(this, &QPlainTextEdit::textChanged, this, &TDBMemo::TextChanged);
+
+    m_list.AddObserver(this);
+    Load();
+}
+
+TDBMemo::~TDBMemo()
+{
+    m_list.RemoveObserver(this);
+}
+
+bool TDBMemo::Editing() const
+{
+    return m_list.State() == TDataSetState::dsEdit || m_list.State() == TDataSetState::dsInsert;
+}
+
+void TDBMemo::Load()
+{
+    const std::optional<TGlossaryEntry> entry = m_list.Current();
+    const QString text = entry ? entry->LEIRAS : QString();
+    m_modified = false;
+    // The same text stays as it is, caret and scroll position included.
+    if (toPlainText() == text)
+        return;
+    const QScopedValueRollback loading(m_loading, true);
+    setPlainText(text);
+}
+
+void TDBMemo::ActiveChanged()
+{
+    Load();
+}
+
+void TDBMemo::DataSetChanged()
+{
+    if (!m_beginningEdit)
+        Load();
+}
+
+void TDBMemo::DataSetScrolled(int)
+{
+    Load();
+}
+
+void TDBMemo::RecordChanged(TEntryField field)
+{
+    // Beginning an edit changes nothing the box shows; reloading then would move the caret.
+    if (field != TEntryField::KIF && !m_beginningEdit)
+        Load();
+}
+
+void TDBMemo::UpdateData()
+{
+    HandOver();
+}
+
+bool TDBMemo::BeginEdit()
+{
+    if (Editing())
+        return true;
+    // A closed list has no entry to edit: the change is dropped.
+    if (!m_list.Active())
+        return false;
+    Dialogs::Guarded(this, [this] {
+        const QScopedValueRollback beginning(m_beginningEdit, true);
+        m_list.Edit();
+    });
+    return Editing();
+}
+
+void TDBMemo::HandOver()
+{
+    if (!m_modified)
+        return;
+    try {
+        m_list.SetDescription(toPlainText());
+    } catch (...) {
+        m_modified = true; // still not handed over
+        throw;
+    }
+    m_modified = false;
+}
+
+void TDBMemo::TextChanged()
+{
+    if (m_loading)
+        return;
+    // Keys, menu commands and drops begin the edit before they change the text;
+    // anything else that changes it (text dragged out of the box) does so here.
+    if (!Editing() && !BeginEdit()) {
+        QTimer::singleShot(0, this, [this] { Load(); });
+        return;
+    }
+    m_modified = true;
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Load();
+        event->accept();
+        return;
+    }
+    if (MovesCaret(event)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (ChangesText(event)) {
+        if (BeginEdit())
+            QPlainTextEdit::keyPressEvent(event);
+        else
+            event->accept();
+        return;
+    }
+    // Other control characters (undo, redo and the like) are ignored; keys
+    // without text are left to the window.
+    if (event->text().isEmpty())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TDBMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    if ((event->commitString().isEmpty() && event->preeditString().isEmpty()) || BeginEdit())
+        QPlainTextEdit::inputMethodEvent(event);
+    else
+        event->accept();
+}
+
+bool TDBMemo::canInsertFromMimeData(const QMimeData *source) const
+{
+    return m_list.Active() && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void TDBMemo::insertFromMimeData(const QMimeData *source)
+{
+    if (BeginEdit())
+        QPlainTextEdit::insertFromMimeData(source);
+}
+
+void TDBMemo::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    // A menu, a message box or another program taking over for a while is not leaving the box.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    try {
+        HandOver();
+    } catch (...) {
+        // The text stays and the box takes the focus back; the error is shown once
+        // the focus change is over.
+        setFocus(Qt::OtherFocusReason);
+        QTimer::singleShot(0, this, [this, error = std::current_exception()] {
+            Dialogs::Guarded(this, [&] { std::rethrow_exception(error); });
+        });
+    }
+}
+
+void TDBMemo::contextMenuEvent(QContextMenuEvent *event)
+{
+    EditMenu::Exec(*this, event->globalPos(), m_list.Active(), [this] { return BeginEdit(); });
+}
+
+namespace EditMenu {
+
+void Exec(QPlainTextEdit &box, const QPoint &globalPos, bool editable, const std::function<bool()> &beginEdit)
+{
+    const bool selection = box.textCursor().hasSelection();
+    QMenu menu(&box);
+    menu.setObjectName(QStringLiteral("EditMenu"));
+    QAction *undoAction = menu.addAction(QStringLiteral("&Visszavonás"), &box, [&] {
+        if (beginEdit())
+            box.undo();
+    });
+    undoAction->setEnabled(editable && box.document()->isUndoAvailable());
+    menu.addSeparator();
+    QAction *cutAction = menu.addAction(QStringLiteral("&Kivágás"), &box, [&] {
+        if (beginEdit())
+            box.cut();
+    });
+    cutAction->setEnabled(editable && selection);
+    QAction *copyAction = menu.addAction(QStringLiteral("&Másolás"), &box, [&] { box.copy(); });
+    copyAction->setEnabled(selection);
+    QAction *pasteAction = menu.addAction(QStringLiteral("&Beillesztés"), &box, [&] {
+        if (beginEdit())
+            box.paste();
+    });
+    pasteAction->setEnabled(editable && box.canPaste());
+    QAction *deleteAction = menu.addAction(QStringLiteral("&Törlés"), &box, [&] {
+        if (beginEdit())
+            box.textCursor().removeSelectedText();
+    });
+    deleteAction->setEnabled(editable && selection);
+    menu.addSeparator();
+    QAction *selectAllAction = menu.addAction(QStringLiteral("&Az összes kijelölése"), &box, [&] { box.selectAll(); });
+    selectAllAction->setEnabled(!box.document()->isEmpty());
+    menu.exec(globalPos);
+}
+
+} // namespace EditMenu

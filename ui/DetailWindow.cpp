@@ -1,0 +1,246 @@
+#include "DetailWindow.h"
+
+#include "DBNavigator.h"
+#include "DescriptionMemo.h"
+#include "EntryList.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <qdrawutil.h>
+
+#include <algorithm>
+
+namespace {
+
+// Tahoma; where Tahoma is missing the application's own family stands in.
+QFont WindowFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// A panel with a raised outer bevel and, `inset` pixels inside it, a lowered one.
+class TBevelPanel : public QFrame {
+public:
+    TBevelPanel(QWidget *parent, const char *name, int inset) : QFrame(parent), m_inset(inset)
+    {
+        setObjectName(QLatin1StringView(name));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        qDrawShadePanel(&painter, rect(), palette(), false, 1);
+        if (m_inset > 0)
+            qDrawShadePanel(&painter, rect().adjusted(m_inset, m_inset, -m_inset, -m_inset), palette(), true, 1);
+    }
+
+private:
+    int m_inset;
+};
+
+// A strip of two square cells, the picture and its disabled twin; the colour of
+// the bottom-left pixel is the transparent one.
+QIcon ButtonPicture(const QString &path)
+{
+    QImage strip = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    if (strip.isNull())
+        return QIcon();
+    const QRgb transparent = strip.pixel(0, strip.height() - 1);
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if (strip.pixel(x, y) == transparent)
+                strip.setPixel(x, y, qRgba(0, 0, 0, 0));
+    const int cell = strip.height();
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(strip.copy(0, 0, cell, cell)), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(strip.copy(cell, 0, cell, cell)), QIcon::Disabled);
+    return icon;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QString &picture,
+                        const QRect &geometry)
+{
+    auto *button = new QPushButton(ButtonPicture(picture), text, parent);
+    button->setObjectName(QLatin1StringView(name));
+    button->setIconSize(QSize(16, 16));
+    button->setAutoDefault(false);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TForm2::TForm2(TEntryList &list, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
+      m_list(list)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral(" Találat:"));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    Panel1 = new TBevelPanel(this, "Panel1", 0);
+    Panel1->setGeometry(0, 0, kClientWidth, 73);
+
+    Label1 = new QLabel(Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    // Plain text and no buddy: an ampersand in a term is drawn, not taken as an access key.
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    Label1->setFont(WindowFont(16, true));
+    Label1->setGeometry(7, 16, 385, 51);
+
+    // Border width 5 between the two bevels: the inner area begins 7 pixels in.
+    Panel2 = new TBevelPanel(this, "Panel2", 6);
+    Panel2->setGeometry(0, 73, kClientWidth, 417);
+
+    Memo1 = new QPlainTextEdit(Panel2);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    // Read-only, but the caret still moves, selects and scrolls.
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setFont(WindowFont(15, false));
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->document()->setDocumentMargin(2);
+    Memo1->setGeometry(7, 7, 396, 292);
+    Memo1->installEventFilter(this);
+
+    BitBtn1 = MakeButton(Panel2, "BitBtn1", QStringLiteral("Fotó"), QStringLiteral(":/buttons/Walker.xpm"),
+                         QRect(24, 320, 177, 25));
+    BitBtn2 = MakeButton(Panel2, "BitBtn2", QStringLiteral("Felolvas"), QStringLiteral(":/buttons/Speaker.xpm"),
+                         QRect(215, 320, 178, 25));
+
+    DBNavigator1 = new TDBNavigator(list, Panel2);
+    DBNavigator1->setGeometry(24, 360, 368, 33);
+
+    setTabOrder(Memo1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+
+    m_list.AddObserver(this);
+    ShowTerm();
+    ShowDescription();
+}
+
+TForm2::~TForm2()
+{
+    m_list.RemoveObserver(this);
+}
+
+void TForm2::ActiveChanged()
+{
+    ShowTerm();
+    ShowDescription();
+}
+
+void TForm2::DataSetChanged()
+{
+    ShowTerm();
+    ShowDescription();
+}
+
+void TForm2::DataSetScrolled(int)
+{
+    ShowTerm();
+    ShowDescription();
+}
+
+void TForm2::RecordChanged(TEntryField field)
+{
+    if (field != TEntryField::LEIRAS)
+        ShowTerm();
+    if (field != TEntryField::KIF)
+        ShowDescription();
+}
+
+void TForm2::ShowTerm()
+{
+    const std::optional<TGlossaryEntry> entry = m_list.Current();
+    Label1->setText(entry ? entry->KIF : QString());
+}
+
+void TForm2::ShowDescription()
+{
+    // A new text starts at its top, the caret before its first character.
+    const std::optional<TGlossaryEntry> entry = m_list.Current();
+    Memo1->setPlainText(entry ? entry->LEIRAS : QString());
+}
+
+void TForm2::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        m_placed = true;
+        PlaceCentred();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TForm2::PlaceCentred()
+{
+    // Centred on the work area of the screen that holds the active window,
+    // its top-left corner kept inside that area. Moving it also keeps the
+    // dialog from centring itself on its parent.
+    const QWidget *active = QApplication::activeWindow();
+    QScreen *screen = active ? active->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame is not known before the first showing; the active window's is the best guess.
+    QSize size = frameGeometry().size();
+    if (active && !testAttribute(Qt::WA_WState_Created))
+        size += active->frameGeometry().size() - active->geometry().size();
+    const int left = std::max(area.left(), area.left() + (area.width() - size.width()) / 2);
+    const int top = std::max(area.top(), area.top() + (area.height() - size.height()) / 2);
+    move(left, top);
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Memo1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm2::keyPressEvent(QKeyEvent *event)
+{
+    // Only the close box, the system menu and Alt+F4 close the window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo1) {
+        // The description box keeps the focus: nothing else here can take it.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            EditMenu::Exec(*Memo1, static_cast<QContextMenuEvent *>(event)->globalPos(), false, [] { return false; });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
