@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +54,11 @@ QLabel *MakeLine(QWidget *page, const char *name, int top, const QString &text, 
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(font);
     label->setGeometry(12, top, 646, 39);
+    // Some Tahoma builds report an ascent that stops short of accented capitals
+    // (the dots of "Ö"); push the line down just enough to keep them inside the box.
+    const QFontMetrics metrics(font);
+    const int overshoot = -metrics.tightBoundingRect(QStringLiteral("ÁÉÖŐÜŰ")).top() - metrics.ascent();
+    label->setContentsMargins(0, std::max(0, overshoot), 0, 0);
     return label;
 }
 
