@@ -23,6 +23,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <exception>
+
 namespace {
 
 const QString kExitPrompt = QStringLiteral("Program használatásan befejezése ?");
@@ -143,6 +145,7 @@ void TForm1::CreateMenu()
 {
     QMenuBar *MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setAccessibleName(QStringLiteral("Menü"));
 
     const QStringList top = WithAccessKeys({QStringLiteral("Lehetőségek")});
     Lehetsgek1 = MainMenu1->addMenu(top.at(0));
@@ -180,6 +183,7 @@ void TForm1::CreatePages()
     PageControl1 = new QTabWidget(client);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(kPageControlGeometry);
+    PageControl1->setAccessibleName(QStringLiteral("Lapok"));
 
     TabSheet1 = new TBrowsePage(EntryList(), PageControl1);
     TabSheet2 = new TSearchPage(EntryList(), PageControl1);
@@ -197,6 +201,7 @@ void TForm1::CreateStatusBar()
 {
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setAccessibleName(QStringLiteral("Állapotsor"));
     StatusBar1->setFont(AppFont::TooltipFont());
     StatusBar1->setFixedHeight(kStatusBarHeight);
     StatusBar1->AddPanel(kHintPanelWidth, Qt::AlignLeft);
@@ -308,6 +313,19 @@ void TForm1::FormClose(QCloseEvent *event)
     SetHintPanel(QString());
     Dialogs::Guarded(this, [this] { m_store->Close(); });
     event->accept();
+    Terminate();
+}
+
+void TForm1::EndSession()
+{
+    if (m_terminated)
+        return; // already on its way out, the store closed if it was to be
+    SetHintPanel(QString());
+    try {
+        m_store->Close();
+    } catch (const std::exception &) {
+        // Shutdown ignores failures: a working copy that cannot be deleted stays.
+    }
     Terminate();
 }
 

@@ -54,6 +54,10 @@ public:
     void Kilps1Click();
     void Timer1Timer();
 
+    // The session ends or the program is told to terminate: no question, the
+    // store closed as on a confirmed exit, and the application ends with 0.
+    void EndSession();
+
     // The clock panel's text: short date, then the long time unless it is midnight.
     static QString ClockText(const QDateTime &now, const QLocale &locale);
 

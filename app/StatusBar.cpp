@@ -1,16 +1,46 @@
 #include "StatusBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace {
 // Room between a panel's edge and its text.
 constexpr int kTextMargin = 4;
+
+// The panels are painted, not child widgets: a screen reader reads their
+// texts, as they are at that moment, as the status bar's description.
+class TStatusBarAccessible : public QAccessibleWidget {
+public:
+    explicit TStatusBarAccessible(QWidget *bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Description)
+            return QAccessibleWidget::text(t);
+        const auto *bar = static_cast<const TStatusBar *>(widget());
+        QStringList texts;
+        for (int i = 0; i < bar->PanelCount(); ++i)
+            if (!bar->PanelText(i).isEmpty())
+                texts << bar->PanelText(i);
+        return texts.join(QStringLiteral("; "));
+    }
+};
+
+QAccessibleInterface *StatusBarAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView(TStatusBar::staticMetaObject.className()) && object && object->isWidgetType())
+        return new TStatusBarAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent)
 {
     // The window is of fixed size, so there is nothing to grip.
     setSizeGripEnabled(false);
+    QAccessible::installFactory(StatusBarAccessibleFactory); // once: it is not added twice
 }
 
 void TStatusBar::AddPanel(int width, Qt::Alignment alignment)
@@ -38,6 +68,11 @@ QRect TStatusBar::PanelRect(int index) const
     return QRect(left, 0, width, height());
 }
 
+QRect TStatusBar::TextRect(int index) const
+{
+    return PanelRect(index).adjusted(kTextMargin, 1, -kTextMargin, 0);
+}
+
 void TStatusBar::paintEvent(QPaintEvent *)
 {
     // The panels are drawn here rather than as child widgets, so that they sit at
@@ -55,7 +90,7 @@ void TStatusBar::paintEvent(QPaintEvent *)
             painter.setPen(pal.color(QPalette::Light));
             painter.drawLine(cell.right() + 1, 3, cell.right() + 1, cell.bottom() - 2);
         }
-        const QRect text = cell.adjusted(kTextMargin, 1, -kTextMargin, 0);
+        const QRect text = TextRect(i);
         painter.save();
         painter.setClipRect(text);
         painter.setPen(pal.color(QPalette::WindowText));

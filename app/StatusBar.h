@@ -18,6 +18,8 @@ public:
     QString PanelText(int index) const { return m_panels.at(std::size_t(index)).text; }
     void SetPanelText(int index, const QString &text);
     QRect PanelRect(int index) const;
+    // Where a panel's text is drawn; a longer text is cut off at its edges.
+    QRect TextRect(int index) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,8 @@
 
 #include "Hints.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontMetrics>
@@ -45,10 +47,58 @@ QFont LineFont(int pixelSize, int style)
     return font;
 }
 
+// A link line: a label of its own class, so that a screen reader meets it as a link.
+class TLinkLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+};
+
+// A link line as assistive technology sees it: a link named by its text and
+// described by its hint, whose press action opens it as a click does.
+class TLinkAccessible : public QAccessibleWidget {
+public:
+    explicit TLinkAccessible(QWidget *line) : QAccessibleWidget(line, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *line = static_cast<const QLabel *>(widget());
+        if (t == QAccessible::Name && line->accessibleName().isEmpty())
+            return line->text().trimmed();
+        return QAccessibleWidget::text(t); // the description falls back to the tooltip, the hint
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != pressAction())
+            return;
+        if (auto *page = qobject_cast<TAboutPage *>(widget()->parentWidget()))
+            page->ClickLink(static_cast<const QLabel *>(widget()));
+    }
+};
+
+QAccessibleInterface *LinkAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView(TLinkLabel::staticMetaObject.className()) && object && object->isWidgetType())
+        return new TLinkAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 // A fixed 646 x 39 box at left 12, its one line centred and drawn from the top.
+template <typename TLine = QLabel>
 QLabel *MakeLine(QWidget *page, const char *name, int top, const QString &text, const QFont &font)
 {
-    auto *label = new QLabel(text, page);
+    auto *label = new TLine(text, page);
     label->setObjectName(QLatin1StringView(name));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -80,6 +130,8 @@ void OpenLink(const QString &link)
 TAboutPage::TAboutPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet3"));
+    setAccessibleName(QStringLiteral("Bemutatkozás"));
+    QAccessible::installFactory(LinkAccessibleFactory); // once: it is not added twice
 
     // Made from top to bottom, so where two boxes overlap the lower line lies above
     // and takes the click, the cursor and the hint.
@@ -90,12 +142,12 @@ TAboutPage::TAboutPage(QWidget *parent) : QWidget(parent)
     Label2->setForegroundRole(QPalette::Highlight); // the menu-highlight colour
     Label3 = MakeLine(this, "Label3", 160, kAddress, LineFont(21, Regular));
     Label4 = MakeLine(this, "Label4", 192, QStringLiteral("Tel.: ") + kPhone + QLatin1Char('.'), LineFont(21, Regular));
-    Label5 = MakeLine(this, "Label5", 218, QStringLiteral("E-mail: ") + kEmail, LineFont(21, Underline));
-    Label6 = MakeLine(this, "Label6", 274, kWeb1, LineFont(21, Underline));
-    Label7 = MakeLine(this, "Label7", 308, kWeb2, LineFont(21, Underline));
-    Label8 = MakeLine(this, "Label8", 342, kWeb3, LineFont(21, Underline));
-    Label9 =
-        MakeLine(this, "Label9", 376, QStringLiteral("Android alkalmazások - Google Play "), LineFont(21, Underline));
+    Label5 = MakeLine<TLinkLabel>(this, "Label5", 218, QStringLiteral("E-mail: ") + kEmail, LineFont(21, Underline));
+    Label6 = MakeLine<TLinkLabel>(this, "Label6", 274, kWeb1, LineFont(21, Underline));
+    Label7 = MakeLine<TLinkLabel>(this, "Label7", 308, kWeb2, LineFont(21, Underline));
+    Label8 = MakeLine<TLinkLabel>(this, "Label8", 342, kWeb3, LineFont(21, Underline));
+    Label9 = MakeLine<TLinkLabel>(this, "Label9", 376, QStringLiteral("Android alkalmazások - Google Play "),
+                                  LineFont(21, Underline));
     Label13 = MakeLine(this, "Label13", 424, kClosing, LineFont(21, Italic));
     SetColour(Label13, clPurple);
 
@@ -150,17 +202,27 @@ bool TAboutPage::eventFilter(QObject *watched, QEvent *event)
         m_pressed = nullptr;
         if (!clicked)
             return QWidget::eventFilter(watched, event);
-        if (line == Label5)
-            Label5Click();
-        else if (line == Label6)
-            Label6Click();
-        else if (line == Label7)
-            Label7Click();
-        else if (line == Label8)
-            Label8Click();
-        else if (line == Label9)
-            Label9Click();
+        ClickLink(line);
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
+
+bool TAboutPage::ClickLink(const QLabel *line)
+{
+    if (line == Label5)
+        Label5Click();
+    else if (line == Label6)
+        Label6Click();
+    else if (line == Label7)
+        Label7Click();
+    else if (line == Label8)
+        Label8Click();
+    else if (line == Label9)
+        Label9Click();
+    else
+        return false;
+    return true;
+}
+
+#include "AboutPage.moc"

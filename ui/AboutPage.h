@@ -17,6 +17,9 @@ public:
     void Label7Click();
     void Label8Click();
     void Label9Click();
+    // Runs the click handler of a link line, as a click or a screen reader's
+    // press does; false for a line that is no link.
+    bool ClickLink(const QLabel *line);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

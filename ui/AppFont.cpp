@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QVariant>
+#include <QtMath>
 
 namespace {
 
@@ -37,11 +39,7 @@ QString ChooseFamily()
     return QString();
 }
 
-} // namespace
-
-namespace AppFont {
-
-void Install()
+void InstallFamily(const QString &family)
 {
     // Setting the application font drops every per-class font the platform gave;
     // keep the desktop's look where the desktop, not the program's design, draws.
@@ -52,7 +50,6 @@ void Install()
         qApp->setProperty(kTooltipFontProperty, QApplication::font("QTipLabel"));
 
     QFont font;
-    const QString family = ChooseFamily();
     if (family.isEmpty())
         font.setStyleHint(QFont::SansSerif);
     else
@@ -63,13 +60,35 @@ void Install()
     QApplication::setFont(menuFont, "QMenu");
     QApplication::setFont(menuBarFont, "QMenuBar");
     QApplication::setFont(messageFont, "QMessageBox");
-    QApplication::setFont(TooltipFont(), "QTipLabel");
+    QApplication::setFont(AppFont::TooltipFont(), "QTipLabel");
+}
+
+} // namespace
+
+namespace AppFont {
+
+void Install()
+{
+    InstallFamily(ChooseFamily());
+}
+
+void InstallStandIn(const QString &family)
+{
+    QFontDatabase::removeAllApplicationFonts(); // a Tahoma registered before
+    InstallFamily(family);
 }
 
 QFont TooltipFont()
 {
     const QVariant saved = qApp->property(kTooltipFontProperty);
     return saved.isValid() ? saved.value<QFont>() : QApplication::font("QTipLabel");
+}
+
+int AccentRise(const QFont &font)
+{
+    // Metrics are those the whole run draws with: hinted, or unhinted once any screen scales.
+    const QFontMetricsF metrics(font);
+    return qMax(0, qCeil(-metrics.tightBoundingRect(QStringLiteral("ÁÉÍÓÖŐÚÜŰ")).top() - metrics.ascent()));
 }
 
 } // namespace AppFont

@@ -4,6 +4,7 @@
 #pragma once
 
 class QFont;
+class QString;
 
 namespace AppFont {
 
@@ -11,7 +12,15 @@ namespace AppFont {
 // font, else the nearest sans-serif at hand. Call once, before any widget exists.
 void Install();
 
+// As Install on a machine without Tahoma, `family` standing in for it: for
+// pictures and tests of that case. Unregisters a Tahoma registered before.
+void InstallStandIn(const QString &family);
+
 // The desktop's tooltip font, as it was before Install changed the application font.
 QFont TooltipFont();
+
+// How many pixels the marks of accented capitals (Á, Ő, Ű) rise above the
+// font's ascent, which is where a text box's top edge would cut them.
+int AccentRise(const QFont &font);
 
 } // namespace AppFont

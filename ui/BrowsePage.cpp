@@ -3,18 +3,24 @@
 #include "DescriptionMemo.h"
 #include "DetailWindow.h"
 #include "EntryGrid.h"
+#include "Hints.h"
 
 #include <QPushButton>
 
 TBrowsePage::TBrowsePage(TEntryList &list, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet1"));
+    setAccessibleName(QStringLiteral("Lexikon"));
 
     DBGrid1 = new TDBGrid(list, this);
     DBGrid1->setGeometry(3, 3, 310, 470);
+    DBGrid1->setAccessibleName(QStringLiteral("Fogalmak"));
+    DBGrid1->setAccessibleDescription(Hints::LongPart(Hints::HintOf(DBGrid1)));
 
     DBMemo1 = new TDBMemo(list, this);
     DBMemo1->setGeometry(328, 3, 329, 470);
+    DBMemo1->setAccessibleName(QStringLiteral("Leírás"));
+    DBMemo1->setAccessibleDescription(QStringLiteral("Az aktuális fogalom leírása"));
 
     setTabOrder(DBGrid1, DBMemo1);
 

@@ -47,25 +47,31 @@ void DrawArrow(QPainter &p, TDBNavigator::TNavigateBtn which, const QColor &ink,
         p.drawRect(x + 6, y, 2, 9);
 }
 
-QIcon ArrowIcon(TDBNavigator::TNavigateBtn which)
+// One 16 x 16 picture of an arrow at a device pixel ratio: drawn in its own
+// pixels, so that it stays sharp on a dense screen.
+QPixmap ArrowPixmap(TDBNavigator::TNavigateBtn which, bool greyed, qreal ratio)
 {
-    QPixmap normal(16, 16);
-    normal.fill(Qt::transparent);
-    {
-        QPainter p(&normal);
-        DrawArrow(p, which, Qt::black, {});
-    }
-    QPixmap greyed(16, 16);
-    greyed.fill(Qt::transparent);
-    {
+    QPixmap pixmap(QSize(16, 16) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    if (greyed) {
         // Greyed: grey over a white copy one pixel lower right.
-        QPainter p(&greyed);
         DrawArrow(p, which, Qt::white, {1, 1});
         DrawArrow(p, which, QColor(0x80, 0x80, 0x80), {});
+    } else {
+        DrawArrow(p, which, Qt::black, {});
     }
+    return pixmap;
+}
+
+QIcon ArrowIcon(TDBNavigator::TNavigateBtn which)
+{
     QIcon icon;
-    icon.addPixmap(normal, QIcon::Normal);
-    icon.addPixmap(greyed, QIcon::Disabled);
+    for (const qreal ratio : {1.0, 2.0}) {
+        icon.addPixmap(ArrowPixmap(which, false, ratio), QIcon::Normal);
+        icon.addPixmap(ArrowPixmap(which, true, ratio), QIcon::Disabled);
+    }
     return icon;
 }
 
@@ -75,6 +81,7 @@ TDBNavigator::TDBNavigator(TEntryList &list, QWidget *parent) : QWidget(parent),
 {
     setObjectName(QStringLiteral("DBNavigator1"));
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Léptetés a tételek között"));
     for (int i = 0; i < int(m_buttons.size()); ++i) {
         const auto which = TNavigateBtn(i);
         auto *button = new QPushButton(this);
@@ -91,6 +98,9 @@ TDBNavigator::TDBNavigator(TEntryList &list, QWidget *parent) : QWidget(parent),
             button->setAutoRepeatInterval(kRepeatIntervalMs);
         }
         Hints::SetHint(button, kButtons[i].hint, true);
+        // The buttons show only arrows: a screen reader says their hints instead.
+        button->setAccessibleName(Hints::ShortPart(kButtons[i].hint));
+        button->setAccessibleDescription(Hints::LongPart(kButtons[i].hint));
         // A step is taken when the button is released over it, and on every repeat.
         connect(button, &QPushButton::clicked, this, [this, which] { BtnClick(which); });
         m_buttons[i] = button;

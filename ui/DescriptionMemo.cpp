@@ -1,5 +1,6 @@
 #include "DescriptionMemo.h"
 
+#include "AppFont.h"
 #include "Dialogs.h"
 #include "EntryList.h"
 
@@ -79,7 +80,8 @@ TDBMemo::TDBMemo(TEntryList &list, QWidget *parent) : QPlainTextEdit(parent), m_
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    document()->setDocumentMargin(2);
+    // Room above the first line for the marks of a leading accented capital.
+    document()->setDocumentMargin(qMax(2, AppFont::AccentRise(font())));
 
     connect(this, &QPlainTextEdit::textChanged, this, &TDBMemo::TextChanged);
 

@@ -1,5 +1,6 @@
 #include "DetailWindow.h"
 
+#include "AppFont.h"
 #include "DBNavigator.h"
 #include "DescriptionMemo.h"
 #include "EntryList.h"
@@ -105,6 +106,7 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
     Label1->setWordWrap(true);
     Label1->setFont(WindowFont(16, true));
     Label1->setGeometry(7, 16, 385, 51);
+    Label1->setAccessibleDescription(QStringLiteral("Fogalom")); // its name is the term itself
 
     // Border width 5 between the two bevels: the inner area begins 7 pixels in.
     Panel2 = new TBevelPanel(this, "Panel2", 6);
@@ -120,8 +122,11 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
     Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->document()->setDocumentMargin(2);
+    // Room above the first line for the marks of a leading accented capital.
+    Memo1->document()->setDocumentMargin(qMax(2, AppFont::AccentRise(Memo1->font())));
     Memo1->setGeometry(7, 7, 396, 292);
+    Memo1->setAccessibleName(QStringLiteral("Leírás"));
+    Memo1->setAccessibleDescription(QStringLiteral("Az aktuális fogalom leírása"));
     Memo1->installEventFilter(this);
 
     BitBtn1 = MakeButton(Panel2, "BitBtn1", QStringLiteral("Fotó"), QStringLiteral(":/buttons/Walker.xpm"),

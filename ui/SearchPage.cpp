@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QtMath>
 
 #include <limits>
 
 namespace {
 
 const QString kSearchHint = QStringLiteral("Keresés indítása !");
+// Widens to fit its text.
+const QRect kHitCountGeometry(240, 256, 7, 13);
 
 // Tahoma, 11 pixels, bold; where Tahoma is missing the application's own family stands in.
 QFont BoldFont()
@@ -49,6 +52,22 @@ QIcon ButtonPicture(const QString &path)
     return icon;
 }
 
+// Places `label` at its design box, grown where its text needs more: wider for
+// a wider stand-in font, and upwards, the text kept in its place by a top
+// margin, for accent marks that rise above the font's ascent (as the unhinted
+// text of a high-density screen's "ő" does).
+void FitToText(QLabel *label, const QRect &design)
+{
+    const QFontMetricsF metrics(label->font());
+    const QString &text = label->text();
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const int width = qCeil(qMax(metrics.horizontalAdvance(text), ink.right())) + 1; // a pixel for rounding
+    const int up = qMax(0, qCeil(-ink.top() - metrics.ascent()));
+    label->setContentsMargins(0, up, 0, 0);
+    label->setGeometry(design.x(), design.y() - up, qMax(design.width(), width),
+                       up + qMax(design.height(), qCeil(metrics.height())));
+}
+
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
     auto *label = new QLabel(text, parent);
@@ -56,9 +75,7 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const 
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setFont(BoldFont());
-    // Never narrower than its text, should a stand-in font run wider than Tahoma.
-    const int textWidth = label->fontMetrics().horizontalAdvance(text);
-    label->setGeometry(geometry.adjusted(0, 0, qMax(0, textWidth - geometry.width()), 0));
+    FitToText(label, geometry);
     return label;
 }
 
@@ -91,6 +108,7 @@ QFrame *MakeRule(QWidget *parent, const char *name, int top)
 TSearchPage::TSearchPage(TEntryList &list, QWidget *parent) : QWidget(parent), m_list(list)
 {
     setObjectName(QStringLiteral("TabSheet2"));
+    setAccessibleName(QStringLiteral("Keresés"));
 
     Label10 = MakeLabel(this, "Label10", QStringLiteral("Keresendő kifejezés:"), QRect(48, 80, 117, 13));
 
@@ -99,16 +117,24 @@ TSearchPage::TSearchPage(TEntryList &list, QWidget *parent) : QWidget(parent), m
     Edit1->setFont(BoldFont());
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit1->setGeometry(48, 99, 569, 21);
+    Edit1->setAccessibleName(QStringLiteral("Keresendő kifejezés"));
+    Edit1->setAccessibleDescription(
+        QStringLiteral("Ezt a szövegrészt keresi a program a fogalmakban és a leírásokban"));
 
     BitBtn1 =
         MakeButton(this, "BitBtn1", QStringLiteral("Keresés indítása"), QStringLiteral(":/buttons/HandLeft.xpm"), 144);
     Panel1 = MakeRule(this, "Panel1", 192);
     Label11 = MakeLabel(this, "Label11", QStringLiteral("Keresés eredménye /találat/:"), QRect(48, 256, 168, 13));
-    Label12 = MakeLabel(this, "Label12", QString(), QRect(240, 256, 7, 13));
+    Label12 = MakeLabel(this, "Label12", QString(), kHitCountGeometry);
     Label12->setCursor(Qt::ArrowCursor);
+    Label12->setAccessibleDescription(
+        QStringLiteral("A legutóbbi keresés vagy alaphelyzet után listázott tételek száma"));
     Panel2 = MakeRule(this, "Panel2", 336);
     BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("Korábbi keresés törlése /alaphelyzet/"),
                          QStringLiteral(":/buttons/HandUp.xpm"), 400);
+    // The buttons' names are their captions; both share one hint, so say what each does.
+    BitBtn1->setAccessibleDescription(QStringLiteral("A keresendő kifejezést tartalmazó tételek listázása"));
+    BitBtn2->setAccessibleDescription(QStringLiteral("A teljes lista visszaállítása"));
 
     setTabOrder(Edit1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
@@ -152,9 +178,8 @@ void TSearchPage::BitBtn2Click()
 void TSearchPage::SetHitCount(int count)
 {
     Label12->setText(QString::number(count));
+    // A bare number says nothing to someone who does not see the label before it.
+    Label12->setAccessibleName(QStringLiteral("Találatok száma: %1").arg(count));
     // Sized to its digits, so "726" is never cut off.
-    const QFontMetrics metrics = Label12->fontMetrics();
-    const int width =
-        qMax(metrics.horizontalAdvance(Label12->text()), metrics.boundingRect(Label12->text()).right() + 1);
-    Label12->resize(width, Label12->height());
+    FitToText(Label12, kHitCountGeometry);
 }

@@ -1,0 +1,219 @@
+// The end of the program from outside: SIGTERM, SIGHUP and SIGINT, the
+// session manager's commit at logout and the platform's quit request all end
+// it without the exit question, with exit code 0 and the working copy deleted,
+// whatever window is open - first on the real executable, then in-process.
+#include "AppFont.h"
+#include "DetailWindow.h"
+#include "Form1.h"
+#include "GlossaryStore.h"
+#include "SessionEnd.h"
+#include "support/TestGlossary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QSessionManager>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+// Every message box that opens, as it opens; none is answered.
+class TBoxWatcher : public QObject {
+public:
+    TBoxWatcher()
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && !m_seen.contains(box)) {
+                m_seen << box;
+                texts << box->text();
+            }
+        });
+        m_poll.start(5);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_poll;
+    QList<QPointer<QMessageBox>> m_seen;
+};
+
+} // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_startDir = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_fixture;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFont::Install();
+        m_fixture = TTestDatabase(NumberedRows(8)).Bytes();
+        QVERIFY(!m_fixture.isEmpty());
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(m_startDir);
+        m_dir.reset();
+    }
+
+    void realProgramEndsOnSignal_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void realProgramEndsOnSignal()
+    {
+        QFETCH(int, signal);
+        QProcess program;
+        program.setWorkingDirectory(m_dir->path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        program.setProcessEnvironment(env);
+        // As from a desktop: whoever runs this test may have SIGINT or SIGHUP
+        // ignored, which the program rightly keeps.
+        program.setChildProcessModifier([] {
+            ::signal(SIGTERM, SIG_DFL);
+            ::signal(SIGHUP, SIG_DFL);
+            ::signal(SIGINT, SIG_DFL);
+        });
+        program.start(QStringLiteral(TARVOLIN_EXE), {});
+        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+
+        const QString workingCopy = QDir(m_dir->path()).filePath(u"Data.db"_qs);
+        // The working copy stands once the window is being shown, the handlers long installed.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(workingCopy).size() == 131072, 30000);
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+
+        QVERIFY2(program.waitForFinished(30000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(workingCopy));
+    }
+
+    void endsWithoutTheQuestion_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("open"); // what is open when the end comes
+        for (const char *way : {"SIGTERM", "commit", "save state", "quit"})
+            for (const char *open : {"nothing", "exit question", "detail window"})
+                QTest::addRow("%s, %s open", way, open) << QString::fromLatin1(way) << QString::fromLatin1(open);
+    }
+
+    void endsWithoutTheQuestion()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, open);
+        const QByteArray bytes = m_fixture;
+        TForm1 form1(std::make_unique<TGlossaryStore>([bytes] { return std::optional<QByteArray>(bytes); }));
+        TForm2 form2(form1.EntryList(), &form1);
+        form1.SetDetailWindow(&form2);
+        TSessionEnd sessionEnd;
+        QVERIFY(sessionEnd.WatchesSignals());
+        connect(&sessionEnd, &TSessionEnd::Requested, &form1, &TForm1::EndSession);
+        form1.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form1));
+        const QString workingCopy = form1.Store().WorkingCopyPath();
+        QVERIFY(QFileInfo::exists(workingCopy));
+
+        auto *manager = qApp->findChild<QSessionManager *>();
+        QSessionManager::RestartHint hint = QSessionManager::RestartIfRunning;
+        const auto end = [&] {
+            if (way == u"SIGTERM") {
+                ::raise(SIGTERM);
+            } else if (way == u"quit") {
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+            } else if (manager) {
+                manager->setRestartHint(QSessionManager::RestartIfRunning);
+                if (way == u"commit")
+                    Q_EMIT qApp->commitDataRequest(*manager);
+                else
+                    Q_EMIT qApp->saveStateRequest(*manager);
+                hint = manager->restartHint();
+            }
+        };
+
+        TBoxWatcher boxes;
+        QTimer::singleShot(0, &form1, [&] {
+            if (open == u"exit question")
+                form1.findChild<QAction *>(u"Kilps1"_qs)->trigger(); // stays in the box until the end
+            else if (open == u"detail window")
+                form2.exec();
+        });
+        // The end comes once the window it waits for is up.
+        QTimer trigger;
+        connect(&trigger, &QTimer::timeout, [&] {
+            const bool ready = open == u"nothing" || (open == u"exit question" && !boxes.texts.isEmpty())
+                               || (open == u"detail window" && form2.isVisible());
+            if (ready) {
+                trigger.stop();
+                end();
+            }
+        });
+        trigger.start(10);
+        QTimer watchdog; // only against a hang
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(30000);
+        const int rc = QCoreApplication::exec();
+        watchdog.stop();
+
+        if (way != u"SIGTERM" && way != u"quit")
+            QVERIFY2(manager, "no session manager object");
+        QCOMPARE(rc, 0);
+        QVERIFY(form1.Terminated());
+        QCOMPARE(boxes.texts.size(), open == u"exit question" ? 1 : 0); // only the one that was open
+        QVERIFY(!QFileInfo::exists(workingCopy));
+        QVERIFY(!form1.EntryList().Active());
+        if (way == u"commit" || way == u"save state")
+            QCOMPARE(hint, QSessionManager::RestartNever); // it keeps nothing to restore
+        form2.hide();
+        form1.hide();
+    }
+
+    // A signal that whoever started the program ignores stays ignored, and the
+    // handlers before the watcher come back after it.
+    void ignoredSignalsStayIgnored()
+    {
+        struct sigaction before {};
+        QCOMPARE(::sigaction(SIGTERM, nullptr, &before), 0);
+        const auto previous = ::signal(SIGHUP, SIG_IGN);
+        {
+            TSessionEnd sessionEnd;
+            struct sigaction now {};
+            QCOMPARE(::sigaction(SIGHUP, nullptr, &now), 0);
+            QVERIFY(now.sa_handler == SIG_IGN);
+            QCOMPARE(::sigaction(SIGTERM, nullptr, &now), 0);
+            QVERIFY(now.sa_handler != before.sa_handler && now.sa_handler != SIG_IGN);
+        }
+        struct sigaction after {};
+        QCOMPARE(::sigaction(SIGTERM, nullptr, &after), 0);
+        QVERIFY(after.sa_handler == before.sa_handler);
+        ::signal(SIGHUP, previous);
+    }
+};
+
+QTEST_MAIN(TestSession)
+#include "tst_session.moc"

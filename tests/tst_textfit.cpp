@@ -1,0 +1,294 @@
+// The fixed windows at the device pixel ratio this run has (QT_SCALE_FACTOR:
+// CTest runs it at 1, 1.25, 1.5 and 2, and once on two screens of ratios 2 and
+// 1, the windows dragged to the second one), with Tahoma and with DejaVu Sans
+// standing in for it: the windows keep their sizes, and no label, button,
+// term box or status panel needs more room for its text than it has - neither
+// the text's lines nor its ink, such as the marks of accented capitals.
+#include "AppFont.h"
+#include "DetailWindow.h"
+#include "EntryList.h"
+#include "Form1.h"
+#include "GlossaryStore.h"
+#include "Hints.h"
+#include "StatusBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <memory>
+
+namespace {
+
+QString Describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The lines of `text` as word wrap at `width` breaks them.
+QStringList Lines(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// What is wrong with drawing `text` into `room` of `widget` as QPainter::drawText
+// does: where its lines do not fit the room, the room cuts them; where they do,
+// only the widget's edges can cut the ink - such as the marks of accented
+// capitals above the font's ascent. Either way no ink may be cut.
+QString Misfit(const QWidget *widget, const QFont &font, const QRect &room, int flags, const QString &text)
+{
+    const QFontMetrics metrics(font, widget);
+    const QRect box = metrics.boundingRect(room, flags, text);
+    const QRect clip = room.contains(box) ? widget->rect() : room;
+    const QStringList lines = (flags & Qt::TextWordWrap) ? Lines(text, font, room.width()) : QStringList{text};
+    QRect ink;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        const int free = box.width() - metrics.horizontalAdvance(line);
+        const int left = box.left() + ((flags & Qt::AlignHCenter) ? free / 2 : (flags & Qt::AlignRight) ? free : 0);
+        const int baseline = box.top() + i * metrics.lineSpacing() + metrics.ascent();
+        ink |= metrics.tightBoundingRect(line).translated(left, baseline);
+    }
+    if (!clip.contains(ink))
+        return QStringLiteral("\"%1\" inks %2, is cut at %3").arg(text, Describe(ink), Describe(clip));
+    return QString();
+}
+
+// The ink of a description box's first line against the top of its viewport.
+QString FirstLineMisfit(const QPlainTextEdit *box)
+{
+    const QTextBlock block = box->document()->firstBlock();
+    if (!block.layout() || block.layout()->lineCount() == 0)
+        return QString();
+    const QTextLine line = block.layout()->lineAt(0);
+    const QString text = block.text().mid(line.textStart(), line.textLength());
+    const QFontMetrics metrics(box->font(), box->viewport());
+    const int top = box->cursorRect(QTextCursor(box->document())).top();
+    const int inkTop = top + metrics.ascent() + metrics.tightBoundingRect(text).top();
+    if (inkTop < 0)
+        return QStringLiteral("\"%1\" inks %2 px above the box").arg(text.left(20)).arg(-inkTop);
+    return QString();
+}
+
+QString Misfit(const QLabel *label)
+{
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    return Misfit(label, label->font(), label->contentsRect(), flags, label->text());
+}
+
+QString Misfit(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    // The picture stands left of the caption, 4 pixels apart, both centred.
+    const int picture = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    const QRect caption = room.adjusted(picture / 2, 0, -picture / 2, 0);
+    return Misfit(button, button->font(), caption, Qt::AlignCenter | Qt::TextShowMnemonic, button->text());
+}
+
+} // namespace
+
+class TestTextFit : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_startDir = QDir::currentPath();
+    QTemporaryDir m_dir;
+    qreal m_ratio = 1;
+
+    // Where the windows are looked at: the only screen, or on a desk of two
+    // screens of different density the one they are dragged to after opening.
+    static QScreen *Target()
+    {
+        const auto screens = QGuiApplication::screens();
+        return screens.size() > 1 ? screens.last() : screens.first();
+    }
+
+    struct TWindows {
+        TForm1 form1;
+        TForm2 form2{form1.EntryList(), &form1};
+
+        TWindows()
+        {
+            form1.SetDetailWindow(&form2);
+            form1.show();
+            form2.show();
+            if (Target() != QGuiApplication::primaryScreen()) {
+                const QPoint corner = Target()->availableGeometry().topLeft();
+                form1.move(corner + QPoint(20, 20));
+                form2.move(corner + QPoint(60, 60));
+            }
+        }
+        ~TWindows()
+        {
+            form2.hide();
+            form1.Store().Close();
+            form1.hide();
+        }
+    };
+
+    // Every problem of every label, button and term box of `root` as it shows now.
+    static QStringList Misfits(QWidget *root)
+    {
+        QStringList found;
+        const auto note = [&found](const QWidget *widget, const QString &problem) {
+            if (!problem.isEmpty())
+                found << widget->objectName() + QStringLiteral(": ") + problem;
+        };
+        for (const QLabel *label : root->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                note(label, Misfit(label));
+        for (const QPushButton *button : root->findChildren<QPushButton *>())
+            if (button->isVisible() && !button->text().isEmpty())
+                note(button, Misfit(button));
+        for (const QLineEdit *edit : root->findChildren<QLineEdit *>())
+            if (edit->isVisible() && edit->minimumSizeHint().height() > edit->height())
+                note(edit, QStringLiteral("text needs %1 px high, has %2")
+                               .arg(edit->minimumSizeHint().height())
+                               .arg(edit->height()));
+        return found;
+    }
+
+private Q_SLOTS:
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("Tahoma") << u"Tahoma"_qs;
+        QTest::newRow("DejaVu Sans") << u"DejaVu Sans"_qs;
+    }
+
+    void initTestCase()
+    {
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        // The ratio the run was started for must be the one the windows get.
+        m_ratio = Target()->devicePixelRatio();
+        if (Target() == QGuiApplication::primaryScreen()) {
+            const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR", u"1"_qs);
+            QCOMPARE(m_ratio, factor.toDouble());
+        } else {
+            QVERIFY(m_ratio != QGuiApplication::primaryScreen()->devicePixelRatio());
+        }
+        qInfo("device pixel ratio %g on %s", m_ratio, qPrintable(Target()->name()));
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(m_startDir); }
+
+    void init()
+    {
+        QFETCH_GLOBAL(QString, family);
+        if (family == u"Tahoma") {
+            AppFont::Install();
+        } else {
+            // As on a machine without Tahoma: the pages fall back to the application's family.
+            AppFont::InstallStandIn(family);
+            if (QFontDatabase::hasFamily(u"Tahoma"_qs))
+                QSKIP("Tahoma is installed system-wide and cannot be hidden");
+        }
+        if (QFontInfo(QFont(family)).family() != family)
+            QSKIP(qPrintable(family + u" is not installed"_qs));
+    }
+
+    void windowsKeepTheirSize()
+    {
+        TWindows w;
+        const int menu = w.form1.menuBar()->height();
+        QCOMPARE(w.form1.size(), QSize(TForm1::kClientWidth, menu + TForm1::kClientHeight));
+        QCOMPARE(w.form1.centralWidget()->geometry(), QRect(0, menu, 702, 530));
+        QCOMPARE(w.form1.statusBar()->geometry(), QRect(0, menu + 530, 702, 19));
+        QCOMPARE(w.form1.findChild<QWidget *>(u"PageControl1"_qs)->geometry(), QRect(8, 8, 681, 514));
+        QCOMPARE(w.form2.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
+        QCOMPARE(w.form1.screen(), Target());
+        QCOMPARE(w.form1.devicePixelRatioF(), m_ratio);
+        QCOMPARE(w.form2.devicePixelRatioF(), m_ratio);
+    }
+
+    void everyTextHasRoom()
+    {
+        TWindows w;
+        QStringList misfits;
+        auto *pages = w.form1.findChild<QTabWidget *>(u"PageControl1"_qs);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            misfits << Misfits(&w.form1);
+        }
+        misfits << Misfits(&w.form2);
+
+        // The hint panel holds every hint and the exit prompt, the clock panel a wide time.
+        auto *bar = w.form1.findChild<TStatusBar *>(u"StatusBar1"_qs);
+        QStringList hints = {u"Program használatásan befejezése ?"_qs};
+        for (QObject *root : {static_cast<QObject *>(&w.form1), static_cast<QObject *>(&w.form2)})
+            for (const QObject *object : root->findChildren<QObject *>())
+                if (!Hints::HintOf(object).isEmpty())
+                    hints << Hints::LongPart(Hints::HintOf(object));
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+        for (const QString &hint : hints)
+            if (const QString problem = Misfit(bar, bar->font(), bar->TextRect(TForm1::kHintPanel), flags, hint);
+                !problem.isEmpty())
+                misfits << u"hint panel: "_qs + problem;
+        const QString clock = TForm1::ClockText(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale());
+        if (const QString problem = Misfit(bar, bar->font(), bar->TextRect(TForm1::kClockPanel),
+                                           Qt::AlignCenter | Qt::TextSingleLine, clock);
+            !problem.isEmpty())
+            misfits << u"clock panel: "_qs + problem;
+
+        QVERIFY2(hints.size() > 8, "the hints were not found");
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u"\n")));
+    }
+
+    // Every entry of the glossary in the detail window's fixed term label, and
+    // the first line of its description in both description boxes, where the
+    // box's top edge would cut the marks of a leading accented capital.
+    void everyEntryHasRoom()
+    {
+        TWindows w;
+        auto *memo = w.form1.findChild<QPlainTextEdit *>(u"DBMemo1"_qs);
+        QVERIFY(memo);
+        TEntryList &list = w.form1.EntryList();
+        QVERIFY(list.RecordCount() > 0);
+        QStringList misfits;
+        list.First();
+        do {
+            if (const QString problem = Misfit(w.form2.Label1); !problem.isEmpty())
+                misfits << problem;
+            for (const QPlainTextEdit *box : {memo, w.form2.Memo1})
+                if (const QString problem = FirstLineMisfit(box); !problem.isEmpty())
+                    misfits << box->objectName() + u": "_qs + problem;
+            list.Next();
+        } while (!list.Eof());
+        QVERIFY2(misfits.isEmpty(),
+                 qPrintable(QString::number(misfits.size()) + u" problems:\n"_qs + misfits.join(u"\n")));
+    }
+};
+
+QTEST_MAIN(TestTextFit)
+#include "tst_textfit.moc"

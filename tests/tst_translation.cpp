@@ -1,0 +1,109 @@
+// The standard buttons of the program's boxes in the user's language, from
+// Qt's own translation: "Igen", "Nem" and "OK" for Hungarian, Qt's built-in
+// English texts, without a word, where the language has no translation.
+#include "Dialogs.h"
+#include "QtTranslation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QStringList g_messages;
+
+void Capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+
+// Opens a box with `open`, returns its buttons' texts from left to right,
+// mnemonic marks dropped, and closes it with the first one.
+QStringList ButtonsOf(const std::function<void()> &open)
+{
+    QStringList seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        auto buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QAbstractButton *a, const QAbstractButton *b) { return a->x() < b->x(); });
+        for (const QAbstractButton *button : buttons)
+            seen << QString(button->text()).remove(u'&');
+        buttons.first()->click();
+    });
+    poll.start(10);
+    open();
+    return seen;
+}
+
+} // namespace
+
+class TestTranslation : public QObject {
+    Q_OBJECT
+
+private:
+    QTranslator *m_installed = nullptr;
+
+    static void Question() { Dialogs::AskYesNo(nullptr, u"Figyelem:"_qs, u"Biztosan?"_qs); }
+    static void Message() { Dialogs::ShowMessage(nullptr, u"Hiba történt - 1 !"_qs); }
+    static void Error() { Dialogs::ShowError(nullptr, u"Nem sikerült"_qs); }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        if (m_installed) {
+            QCoreApplication::removeTranslator(m_installed);
+            delete m_installed;
+            m_installed = nullptr;
+        }
+    }
+
+    void standardButtons_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<bool>("translated");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QStringList>("buttons");
+
+        const QLocale hungarian(QLocale::Hungarian, QLocale::Hungary);
+        // Estonian stands for any language that Qt has no translation of.
+        const QLocale estonian(QLocale::Estonian, QLocale::Estonia);
+        QTest::newRow("Hungarian question") << hungarian << true << 0 << QStringList{u"Igen"_qs, u"Nem"_qs};
+        QTest::newRow("Hungarian message") << hungarian << true << 1 << QStringList{u"OK"_qs};
+        QTest::newRow("Hungarian error") << hungarian << true << 2 << QStringList{u"OK"_qs};
+        QTest::newRow("untranslated question") << estonian << false << 0 << QStringList{u"Yes"_qs, u"No"_qs};
+        QTest::newRow("untranslated error") << estonian << false << 2 << QStringList{u"OK"_qs};
+    }
+
+    void standardButtons()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(bool, translated);
+        QFETCH(int, box);
+        // A missing translation is no error: nothing may be reported.
+        g_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(Capture);
+        m_installed = QtTranslation::Install(locale);
+        qInstallMessageHandler(previous);
+        QCOMPARE(g_messages, QStringList());
+        QCOMPARE(m_installed != nullptr, translated);
+
+        const std::function<void()> open[] = {Question, Message, Error};
+        QTEST(ButtonsOf(open[box]), "buttons");
+    }
+};
+
+QTEST_MAIN(TestTranslation)
+#include "tst_translation.moc"
