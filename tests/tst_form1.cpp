@@ -9,6 +9,7 @@
 #include "ScreenCursor.h"
 #include "StatusBar.h"
 #include "support/TestGlossary.h"
+#include "support/TestStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,20 +33,6 @@ namespace {
 
 const QString kPrompt = u"Program használatásan befejezése ?"_qs;
 const QString kQuestion = u"Biztosan be kívánja fejezni a program használatát ?"_qs;
-
-TResourceLoader Bytes(const QByteArray &bytes)
-{
-    return [bytes] { return std::optional<QByteArray>(bytes); };
-}
-
-// Removes the working copy right after it is written.
-class TVanishingStore : public TGlossaryStore {
-public:
-    using TGlossaryStore::TGlossaryStore;
-
-protected:
-    void WorkingCopyReady(const QString &path) override { QFile::remove(path); }
-};
 
 // Answers each message box as it opens - Yes by Enter, so Yes must be the
 // default, No by its button - and records what the box and the hint panel said.

@@ -3,6 +3,7 @@
 #include "GlossaryError.h"
 #include "GlossaryStore.h"
 #include "support/TestGlossary.h"
+#include "support/TestStore.h"
 
 #include <QDir>
 #include <QResource>
@@ -17,20 +18,6 @@ QByteArray ReadFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-TResourceLoader Bytes(const QByteArray &bytes)
-{
-    return [bytes] { return std::optional<QByteArray>(bytes); };
-}
-
-// Removes the working copy right after it is written.
-class TVanishingStore : public TGlossaryStore {
-public:
-    using TGlossaryStore::TGlossaryStore;
-
-protected:
-    void WorkingCopyReady(const QString &path) override { QFile::remove(path); }
-};
 
 } // namespace
 

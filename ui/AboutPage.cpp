@@ -1,10 +1,10 @@
 #include "AboutPage.h"
 
+#include "AppFont.h"
 #include "Hints.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QLabel>
@@ -38,10 +38,7 @@ enum TStyle { Regular = 0, Bold = 1, Italic = 2, Underline = 4 };
 // Tahoma at a character height in pixels; the application's own family stands in where Tahoma is missing.
 QFont LineFont(int pixelSize, int style)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
-    font.setPixelSize(pixelSize);
-    font.setBold(style & Bold);
+    QFont font = AppFont::Tahoma(pixelSize, style & Bold);
     font.setItalic(style & Italic);
     font.setUnderline(style & Underline);
     return font;

@@ -78,6 +78,15 @@ void InstallStandIn(const QString &family)
     InstallFamily(family);
 }
 
+QFont Tahoma(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 QFont TooltipFont()
 {
     const QVariant saved = qApp->property(kTooltipFontProperty);

@@ -4,7 +4,6 @@
 #include "Dialogs.h"
 #include "EntryList.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -15,15 +14,6 @@
 #include <exception>
 
 namespace {
-
-QFont BoldFont(int pixelSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    return font;
-}
 
 // Keys that change the text: printable characters, Backspace, Enter, Delete,
 // and the cut and paste shortcuts (Ctrl+X, Ctrl+V, Shift+Delete, Shift+Insert).
@@ -71,7 +61,7 @@ bool MovesCaret(const QKeyEvent *event)
 TDBMemo::TDBMemo(TEntryList &list, QWidget *parent) : QPlainTextEdit(parent), m_list(list)
 {
     setObjectName(QStringLiteral("DBMemo1"));
-    setFont(BoldFont(15));
+    setFont(AppFont::Tahoma(15, true));
     QPalette colours = palette();
     colours.setColor(QPalette::Text, Qt::blue);
     setPalette(colours);

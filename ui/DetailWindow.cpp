@@ -1,6 +1,7 @@
 #include "DetailWindow.h"
 
 #include "AppFont.h"
+#include "ButtonPicture.h"
 #include "DBNavigator.h"
 #include "DescriptionMemo.h"
 #include "EntryList.h"
@@ -24,15 +25,6 @@
 namespace {
 
 // Tahoma; where Tahoma is missing the application's own family stands in.
-QFont WindowFont(int pixelSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 // A panel with a raised outer bevel and, `inset` pixels inside it, a lowered one.
 class TBevelPanel : public QFrame {
 public:
@@ -53,25 +45,6 @@ protected:
 private:
     int m_inset;
 };
-
-// A strip of two square cells, the picture and its disabled twin; the colour of
-// the bottom-left pixel is the transparent one.
-QIcon ButtonPicture(const QString &path)
-{
-    QImage strip = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    if (strip.isNull())
-        return QIcon();
-    const QRgb transparent = strip.pixel(0, strip.height() - 1);
-    for (int y = 0; y < strip.height(); ++y)
-        for (int x = 0; x < strip.width(); ++x)
-            if (strip.pixel(x, y) == transparent)
-                strip.setPixel(x, y, qRgba(0, 0, 0, 0));
-    const int cell = strip.height();
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(strip.copy(0, 0, cell, cell)), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(strip.copy(cell, 0, cell, cell)), QIcon::Disabled);
-    return icon;
-}
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QString &picture,
                         const QRect &geometry)
@@ -104,7 +77,7 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
-    Label1->setFont(WindowFont(16, true));
+    Label1->setFont(AppFont::Tahoma(16, true));
     Label1->setGeometry(7, 16, 385, 51);
     Label1->setAccessibleDescription(QStringLiteral("Fogalom")); // its name is the term itself
 
@@ -117,7 +90,7 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
     Memo1->setReadOnly(true);
     // Read-only, but the caret still moves, selects and scrolls.
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setFont(WindowFont(15, false));
+    Memo1->setFont(AppFont::Tahoma(15, false));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,11 +1,11 @@
 #include "EntryGrid.h"
 
+#include "AppFont.h"
 #include "Dialogs.h"
 #include "EntryGridModel.h"
 #include "EntryList.h"
 #include "Hints.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -21,15 +21,6 @@ namespace {
 const QString kGridHint = QStringLiteral("Dupla klikk: megtekintés.|Dupla klikk: aktuális tétel megtekintése.");
 
 // Tahoma, bold; where Tahoma is missing the application's own family stands in.
-QFont BoldFont(int pixelSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    return font;
-}
-
 // The indicator column: a marker beside the current entry - an arrow while
 // browsing, an I-beam while its description is being edited, a star for a new entry.
 class TIndicatorHeader : public QHeaderView {
@@ -104,7 +95,7 @@ TDBGrid::TDBGrid(TEntryList &list, QWidget *parent)
     : QTableView(parent), m_list(list), m_rows(new TEntryGridModel(list, this))
 {
     setObjectName(QStringLiteral("DBGrid1"));
-    setFont(BoldFont(15));
+    setFont(AppFont::Tahoma(15, true));
     setVerticalHeader(new TIndicatorHeader(list, this));
     setModel(m_rows);
     setItemDelegate(new TCurrentCellDelegate(this));
@@ -130,7 +121,7 @@ TDBGrid::TDBGrid(TEntryList &list, QWidget *parent)
     indicator->setHighlightSections(false);
 
     QHeaderView *title = horizontalHeader();
-    title->setFont(BoldFont(11));
+    title->setFont(AppFont::Tahoma(11, true));
     title->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title->setSectionResizeMode(QHeaderView::Interactive);
     title->setStretchLastSection(false);

@@ -1,11 +1,12 @@
 #include "SearchPage.h"
 
+#include "AppFont.h"
+#include "ButtonPicture.h"
 #include "Dialogs.h"
 #include "EntryList.h"
 #include "Hints.h"
 #include "ScreenCursor.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QIcon>
 #include <QImage>
@@ -24,34 +25,6 @@ const QString kSearchHint = QStringLiteral("Keresés indítása !");
 const QRect kHitCountGeometry(240, 256, 7, 13);
 
 // Tahoma, 11 pixels, bold; where Tahoma is missing the application's own family stands in.
-QFont BoldFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
-    font.setPixelSize(11);
-    font.setBold(true);
-    return font;
-}
-
-// A strip of two square cells, the picture and its disabled twin; the colour of
-// the bottom-left pixel is the transparent one.
-QIcon ButtonPicture(const QString &path)
-{
-    QImage strip = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    if (strip.isNull())
-        return QIcon();
-    const QRgb transparent = strip.pixel(0, strip.height() - 1);
-    for (int y = 0; y < strip.height(); ++y)
-        for (int x = 0; x < strip.width(); ++x)
-            if (strip.pixel(x, y) == transparent)
-                strip.setPixel(x, y, qRgba(0, 0, 0, 0));
-    const int cell = strip.height();
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(strip.copy(0, 0, cell, cell)), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(strip.copy(cell, 0, cell, cell)), QIcon::Disabled);
-    return icon;
-}
-
 // Places `label` at its design box, grown where its text needs more: wider for
 // a wider stand-in font, and upwards, the text kept in its place by a top
 // margin, for accent marks that rise above the font's ascent (as the unhinted
@@ -74,7 +47,7 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const 
     label->setObjectName(QLatin1StringView(name));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(BoldFont());
+    label->setFont(AppFont::Tahoma(11, true));
     FitToText(label, geometry);
     return label;
 }
@@ -114,7 +87,7 @@ TSearchPage::TSearchPage(TEntryList &list, QWidget *parent) : QWidget(parent), m
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setFont(BoldFont());
+    Edit1->setFont(AppFont::Tahoma(11, true));
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit1->setGeometry(48, 99, 569, 21);
     Edit1->setAccessibleName(QStringLiteral("Keresendő kifejezés"));

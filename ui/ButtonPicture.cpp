@@ -1,0 +1,22 @@
+#include "ButtonPicture.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+QIcon ButtonPicture(const QString &path)
+{
+    QImage strip = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    if (strip.isNull())
+        return QIcon();
+    const QRgb transparent = strip.pixel(0, strip.height() - 1);
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if (strip.pixel(x, y) == transparent)
+                strip.setPixel(x, y, qRgba(0, 0, 0, 0));
+    const int cell = strip.height();
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(strip.copy(0, 0, cell, cell)), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(strip.copy(cell, 0, cell, cell)), QIcon::Disabled);
+    return icon;
+}
