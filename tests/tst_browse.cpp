@@ -9,6 +9,7 @@
 #include "EntryGridModel.h"
 #include "GlossaryError.h"
 #include "Hints.h"
+#include "support/ErrorBoxAnswerer.h"
 #include "support/TestGlossary.h"
 
 #include <QAbstractItemModelTester>
@@ -85,29 +86,6 @@ struct TBrowseWindow {
     std::unique_ptr<TForm2> form2;
     TDBGrid *grid = nullptr;
     TDBMemo *memo = nullptr;
-};
-
-// Answers every standard error box that shows, remembering its text.
-class TErrorBoxAnswerer {
-public:
-    TErrorBoxAnswerer()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (box && box->isVisible() && box->objectName() == u"ErrorBox") {
-                    texts << box->text();
-                    box->accept();
-                }
-            }
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
 };
 
 // A view that refuses a handed-over description while armed, as a failing write would.

@@ -7,6 +7,7 @@
 #include "Hints.h"
 #include "ScreenCursor.h"
 #include "SearchPage.h"
+#include "support/ErrorBoxAnswerer.h"
 #include "support/TestGlossary.h"
 
 #include <QApplication>
@@ -38,30 +39,6 @@ QString AsciiLower(QString text)
 struct TRequest {
     TCursor cursor;
     QString count;
-};
-
-// Answers the next standard error box, remembering its text.
-class TErrorBoxAnswerer {
-public:
-    TErrorBoxAnswerer()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (box && box->isVisible() && box->objectName() == u"ErrorBox") {
-                    texts << box->text();
-                    box->accept();
-                }
-            }
-        });
-        m_timer.start();
-    }
-
-    QStringList texts;
-
-private:
-    QTimer m_timer;
 };
 
 } // namespace
