@@ -33,6 +33,9 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# build/ is configured the same way by both modes, so whichever runs first sets it up right.
+build_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOLIN_WERROR=ON)
+
 configure() { # build-dir, extra cmake arguments...
     local dir=$1
     shift
@@ -40,7 +43,7 @@ configure() { # build-dir, extra cmake arguments...
 }
 
 if [[ $mode == run ]]; then
-    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    configure build "${build_options[@]}"
     cmake --build build --target tarvolin
     exec ./build/tarvolin
 fi
@@ -48,11 +51,11 @@ fi
 # Formatting is part of the tests: every C++ file follows .clang-format.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOLIN_WERROR=ON
+configure build "${build_options[@]}"
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVOLIN_WERROR=ON -DTARVOLIN_SANITIZE=ON
 cmake --build build-asan
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ctest --test-dir build-asan --output-on-failure -LE bench
+ctest --test-dir build-asan --output-on-failure
 cmake --build build
 echo "== Tests"
 ctest --test-dir build --output-on-failure

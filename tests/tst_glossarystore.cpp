@@ -126,28 +126,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, failure);
         std::unique_ptr<TGlossaryStore> store;
-        if (failure == u"resource") {
-            store = std::make_unique<TGlossaryStore>([] { return EmbeddedGlossary(u"Resource_2"_qs); });
-        } else if (failure == u"removed") {
-            QVERIFY(QDir().mkdir(u"gone"_qs));
-            QVERIFY(QDir::setCurrent(u"gone"_qs));
-            QVERIFY(::rmdir(QFile::encodeName(m_dir->filePath(u"gone"_qs)).constData()) == 0);
-            store = std::make_unique<TGlossaryStore>(Bytes(m_fixture));
-        } else if (failure == u"procfs") {
-            QVERIFY(QDir::setCurrent(u"/proc"_qs)); // not even root can create files here
-            store = std::make_unique<TGlossaryStore>(Bytes(m_fixture));
-        } else if (failure == u"vanish") {
-            store = std::make_unique<TVanishingStore>(Bytes(m_fixture));
-        } else if (failure == u"garbage") {
-            store = std::make_unique<TGlossaryStore>(Bytes(QByteArray(131072, 'x')));
-        } else {
-            TTestDatabase empty({});
-            TSqlConnection connection;
-            connection.Open(empty.Path());
-            connection.Exec(u"DROP TABLE tbl_Data"_qs);
-            connection.Close();
-            store = std::make_unique<TGlossaryStore>(Bytes(empty.Bytes()));
-        }
+        MakeFailingStore(failure, m_fixture, m_dir->path(), store);
+        if (QTest::currentTestFailed())
+            return;
         QFETCH(QString, message);
         QCOMPARE(store->Open(), std::optional<QString>(message));
         QVERIFY(!store->EntryList().Active());

@@ -6,12 +6,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDesktopServices>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
-
-#include <algorithm>
 
 namespace {
 
@@ -35,7 +32,7 @@ const QColor clPurple(128, 0, 128);
 
 enum TStyle { Regular = 0, Bold = 1, Italic = 2, Underline = 4 };
 
-// Tahoma at a character height in pixels; the application's own family stands in where Tahoma is missing.
+// Tahoma at a character height in pixels, in the line's style.
 QFont LineFont(int pixelSize, int style)
 {
     QFont font = AppFont::Tahoma(pixelSize, style & Bold);
@@ -103,9 +100,7 @@ QLabel *MakeLine(QWidget *page, const char *name, int top, const QString &text, 
     label->setGeometry(12, top, 646, 39);
     // Some Tahoma builds report an ascent that stops short of accented capitals
     // (the dots of "Ö"); push the line down just enough to keep them inside the box.
-    const QFontMetrics metrics(font);
-    const int overshoot = -metrics.tightBoundingRect(QStringLiteral("ÁÉÖŐÜŰ")).top() - metrics.ascent();
-    label->setContentsMargins(0, std::max(0, overshoot), 0, 0);
+    label->setContentsMargins(0, AppFont::AccentRise(font), 0, 0);
     return label;
 }
 

@@ -24,7 +24,6 @@
 
 namespace {
 
-// Tahoma; where Tahoma is missing the application's own family stands in.
 // A panel with a raised outer bevel and, `inset` pixels inside it, a lowered one.
 class TBevelPanel : public QFrame {
 public:

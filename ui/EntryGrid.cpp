@@ -20,7 +20,6 @@ namespace {
 
 const QString kGridHint = QStringLiteral("Dupla klikk: megtekintés.|Dupla klikk: aktuális tétel megtekintése.");
 
-// Tahoma, bold; where Tahoma is missing the application's own family stands in.
 // The indicator column: a marker beside the current entry - an arrow while
 // browsing, an I-beam while its description is being edited, a star for a new entry.
 class TIndicatorHeader : public QHeaderView {

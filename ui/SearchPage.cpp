@@ -24,7 +24,6 @@ const QString kSearchHint = QStringLiteral("Keresés indítása !");
 // Widens to fit its text.
 const QRect kHitCountGeometry(240, 256, 7, 13);
 
-// Tahoma, 11 pixels, bold; where Tahoma is missing the application's own family stands in.
 // Places `label` at its design box, grown where its text needs more: wider for
 // a wider stand-in font, and upwards, the text kept in its place by a top
 // margin, for accent marks that rise above the font's ascent (as the unhinted
