@@ -3,6 +3,7 @@
 #include "AppFont.h"
 #include "AppIdentity.h"
 #include "DetailWindow.h"
+#include "FontWarmUp.h"
 #include "Form1.h"
 #include "QtTranslation.h"
 #include "SessionEnd.h"
@@ -12,7 +13,9 @@
 
 int main(int argc, char **argv)
 {
+    TFontWarmUp fontWarmUp;
     QApplication app(argc, argv);
+    fontWarmUp.Wait();
     AppFont::Install();
     AppIdentity::Install(); // desktop file name and window icon
     // The standard buttons (Yes, No, OK) in the desktop's language, as the system's own boxes have them.

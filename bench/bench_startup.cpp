@@ -5,11 +5,17 @@
 // Uses the platform Qt picks (set DISPLAY for a real X server, or it falls back
 // to QT_QPA_PLATFORM=offscreen).
 #include "AppFont.h"
+#include "AppIdentity.h"
 #include "DetailWindow.h"
+#include "FontWarmUp.h"
 #include "Form1.h"
+#include "QtTranslation.h"
+#include "SessionEnd.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,10 +24,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <spawn.h>
+#include <sstream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -43,7 +53,9 @@ double CpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Reports the first paint of `window`, then, after `idleSeconds`, the CPU used meanwhile.
+// Reports when the first paint of `window` has been drawn and handed to the
+// screen (the turn of the event loop after its paint event), then, after
+// `idleSeconds`, the CPU used meanwhile.
 class TFirstPaint : public QObject {
 public:
     TFirstPaint(QWidget *window, int idleSeconds) : m_idleSeconds(idleSeconds) { window->installEventFilter(this); }
@@ -53,10 +65,10 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            std::printf("painted %lld\n", NowNs());
-            std::fflush(stdout);
             watched->removeEventFilter(this);
             QTimer::singleShot(0, [this] {
+                std::printf("painted %lld\n", NowNs());
+                std::fflush(stdout);
                 const double before = CpuSeconds();
                 QTimer::singleShot(m_idleSeconds * 1000, [before] {
                     std::printf("idle-cpu-ms %.1f\n", (CpuSeconds() - before) * 1000.0);
@@ -72,24 +84,47 @@ private:
     bool m_seen = false;
 };
 
+// A point on the way to the first paint, for the phase split.
+void Mark(const char *phase)
+{
+    std::printf("mark %s %lld\n", phase, NowNs());
+}
+
 int Child(const char *mode, int idleSeconds, int argc, char **argv)
 {
+    const bool program = std::strcmp(mode, "app") == 0;
+    std::optional<TFontWarmUp> fontWarmUp; // as the program's main() does it
+    if (program)
+        fontWarmUp.emplace();
     QApplication app(argc, argv);
-    if (std::strcmp(mode, "bare") == 0) {
+    Mark("application");
+    if (!program) {
         QMainWindow window;
         window.setFixedSize(702, 549);
+        // One line of text: the least any window that shows words pays for fonts.
+        if (std::strcmp(mode, "text") == 0)
+            window.setCentralWidget(new QLabel(QStringLiteral("Tarvolin")));
         TFirstPaint probe(&window, idleSeconds);
         window.show();
         return QApplication::exec();
     }
     QTemporaryDir dir; // the working copy goes to the current directory
     QDir::setCurrent(dir.path());
+    fontWarmUp->Wait();
     AppFont::Install();
+    Mark("fonts");
+    AppIdentity::Install();
+    QtTranslation::Install(QLocale::system());
+    TSessionEnd sessionEnd;
+    Mark("identity");
     TForm1 form1;
+    Mark("form1");
     TForm2 form2(form1.EntryList(), &form1);
     form1.SetDetailWindow(&form2);
+    Mark("form2");
     TFirstPaint probe(&form1, idleSeconds);
     form1.show();
+    Mark("show");
     return QApplication::exec();
 }
 
@@ -97,6 +132,7 @@ struct TSample {
     double startMs = 0;
     double idleCpuMs = 0;
     long peakKiB = 0;
+    std::vector<std::pair<std::string, double>> marks; // phase, ms since process start
 };
 
 TSample Run(const char *self, const char *mode, int idleSeconds)
@@ -125,9 +161,24 @@ TSample Run(const char *self, const char *mode, int idleSeconds)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     TSample sample;
-    long long painted = 0;
-    std::sscanf(text.c_str(), "painted %lld\nidle-cpu-ms %lf", &painted, &sample.idleCpuMs);
-    sample.startMs = double(painted - started) / 1e6;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "mark") {
+            std::string phase;
+            long long at = 0;
+            words >> phase >> at;
+            sample.marks.emplace_back(phase, double(at - started) / 1e6);
+        } else if (key == "painted") {
+            long long at = 0;
+            words >> at;
+            sample.startMs = double(at - started) / 1e6;
+        } else if (key == "idle-cpu-ms") {
+            words >> sample.idleCpuMs;
+        }
+    }
     sample.peakKiB = usage.ru_maxrss;
     return sample;
 }
@@ -149,21 +200,50 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
 
-    std::vector<double> app, bare;
-    long appPeak = 0, barePeak = 0;
-    for (int i = 0; i < runs; ++i) { // alternating, so drift hits both alike
-        const TSample a = Run(argv[0], "app", 0);
-        const TSample b = Run(argv[0], "bare", 0);
-        app.push_back(a.startMs);
-        bare.push_back(b.startMs);
-        appPeak = std::max(appPeak, a.peakKiB);
-        barePeak = std::max(barePeak, b.peakKiB);
+    // Three kinds, run in turn so that drift hits all alike: the program, a bare
+    // main window, and the same window showing one line of text.
+    struct TKind {
+        TKind(const char *childMode, const char *name) : mode(childMode), label(name) {}
+        const char *mode;
+        const char *label;
+        std::vector<double> startMs;
+        long peakKiB = 0;
+        std::vector<std::string> phaseNames;
+        std::vector<std::vector<double>> phases; // per phase, the ms it took in each run
+    };
+    std::vector<TKind> kinds = {{"app", "tarvolin"}, {"bare", "bare window"}, {"text", "window with text"}};
+    for (int i = 0; i < runs; ++i)
+        for (TKind &kind : kinds) {
+            const TSample sample = Run(argv[0], kind.mode, 0);
+            kind.startMs.push_back(sample.startMs);
+            kind.peakKiB = std::max(kind.peakKiB, sample.peakKiB);
+            double previous = 0;
+            for (std::size_t m = 0; m <= sample.marks.size(); ++m) {
+                const bool last = m == sample.marks.size();
+                const double at = last ? sample.startMs : sample.marks[m].second;
+                if (kind.phases.size() <= m) {
+                    kind.phases.emplace_back();
+                    kind.phaseNames.push_back(last ? "paint" : sample.marks[m].first);
+                }
+                kind.phases[m].push_back(at - previous);
+                previous = at;
+            }
+        }
+
+    std::printf("platform %s, %d runs each, medians\n", getenv("DISPLAY") ? "xcb" : getenv("QT_QPA_PLATFORM"), runs);
+    const TKind &app = kinds[0];
+    for (const TKind &kind : kinds) {
+        std::printf("  %-16s first paint %6.1f ms", kind.label, Median(kind.startMs));
+        if (&kind != &app)
+            std::printf(" (tarvolin %.2fx)", Median(app.startMs) / Median(kind.startMs));
+        std::printf(", peak memory %.1f MiB", double(kind.peakKiB) / 1024.0);
+        if (&kind != &app)
+            std::printf(" (tarvolin +%.1f MiB)", double(app.peakKiB - kind.peakKiB) / 1024.0);
+        std::printf("\n    phases:");
+        for (std::size_t m = 0; m < kind.phases.size(); ++m)
+            std::printf(" %s %.1f", kind.phaseNames[m].c_str(), Median(kind.phases[m]));
+        std::printf("\n");
     }
-    std::printf("platform %s, %d runs each\n", getenv("DISPLAY") ? "xcb" : getenv("QT_QPA_PLATFORM"), runs);
-    std::printf("  start to first paint: tarvolin %.1f ms, bare window %.1f ms, ratio %.2f\n", Median(app),
-                Median(bare), Median(app) / Median(bare));
-    std::printf("  peak memory: tarvolin %.1f MiB, bare window %.1f MiB, difference %.1f MiB\n",
-                double(appPeak) / 1024.0, double(barePeak) / 1024.0, double(appPeak - barePeak) / 1024.0);
     const TSample idleApp = Run(argv[0], "app", idleSeconds);
     const TSample idleBare = Run(argv[0], "bare", idleSeconds);
     std::printf("  CPU in %d idle seconds: tarvolin %.1f ms, bare window %.1f ms\n", idleSeconds, idleApp.idleCpuMs,

@@ -28,7 +28,8 @@ private Q_SLOTS:
         QVERIFY(text.contains(u"\nIcon="_qs + QGuiApplication::desktopFileName() + u'\n'));
     }
 
-    // One picture of 256 x 171 pixels, every pixel opaque, and a picture indeed.
+    // One picture of 256 x 171 pixels, every pixel opaque, a picture indeed, and
+    // pixel for pixel the one rendered from the drawing (it is stored raw).
     void WindowIconIsTheOpaqueWidePicture()
     {
         const QIcon icon = QApplication::windowIcon();
@@ -47,6 +48,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(colours.size() > 16, "the icon is nearly one flat colour");
+        QCOMPARE(image, QImage(QStringLiteral(TARVOLIN_WINDOW_ICON_PNG)).convertToFormat(QImage::Format_ARGB32));
     }
 };
 

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <iterator>
+
 namespace {
 
 TCursor g_cursor = crDefault;
@@ -39,19 +41,23 @@ QPixmap DrawSqlWait(qreal ratio)
     p.drawPolygon(QPolygon{{10, 6}, {14, 6}, {12, 9}});
     p.drawPolygon(QPolygon{{9, 16}, {15, 16}, {12, 12}});
     p.fillRect(QRect(12, 9, 1, 4), QColor(0xC0, 0x90, 0x20));
-    // The letters, white-outlined like the glass.
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setPixelSize(9);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    p.setFont(font);
-    const QRect text(0, 21, 26, 10);
-    p.setPen(Qt::white);
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            p.drawText(text.translated(dx, dy), Qt::AlignCenter, QStringLiteral("SQL"));
-    p.setPen(Qt::black);
-    p.drawText(text, Qt::AlignCenter, QStringLiteral("SQL"));
+    // The letters, white-outlined like the glass. Drawn as pixels rather than
+    // with a font, so that the cursor looks the same everywhere and its first
+    // showing loads no typeface.
+    static constexpr const char *kLetters[] = {
+        // S      Q       L
+        ".### .###. #   ", "#    #   # #   ", "#    #   # #   ", " ##  #   # #   ",
+        "   # # # # #   ", "   # #  #  #   ", "###   ## # ####",
+    };
+    const QPoint origin(5, 22);
+    for (const QColor &colour : {QColor(Qt::white), QColor(Qt::black)}) {
+        const int rim = colour == Qt::white ? 1 : 0;
+        for (int row = 0; row < int(std::size(kLetters)); ++row)
+            for (int column = 0; kLetters[row][column] != '\0'; ++column)
+                if (kLetters[row][column] == '#')
+                    p.fillRect(QRect(origin + QPoint(column - rim, row - rim), QSize(1 + 2 * rim, 1 + 2 * rim)),
+                               colour);
+    }
     return pixmap;
 }
 
