@@ -67,7 +67,7 @@ protected:
             m_seen = true;
             watched->removeEventFilter(this);
             QTimer::singleShot(0, [this] {
-                std::printf("painted %lld\n", NowNs());
+                std::printf("painted %lld\ncpu-ms %.1f\n", NowNs(), CpuSeconds() * 1000.0);
                 std::fflush(stdout);
                 const double before = CpuSeconds();
                 QTimer::singleShot(m_idleSeconds * 1000, [before] {

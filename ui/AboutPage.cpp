@@ -98,9 +98,6 @@ QLabel *MakeLine(QWidget *page, const char *name, int top, const QString &text, 
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(font);
     label->setGeometry(12, top, 646, 39);
-    // Some Tahoma builds report an ascent that stops short of accented capitals
-    // (the dots of "Ö"); push the line down just enough to keep them inside the box.
-    label->setContentsMargins(0, AppFont::AccentRise(font), 0, 0);
     return label;
 }
 
@@ -175,6 +172,19 @@ void TAboutPage::Label8Click()
 void TAboutPage::Label9Click()
 {
     OpenLink(kStoreLink);
+}
+
+void TAboutPage::showEvent(QShowEvent *event)
+{
+    // Some Tahoma builds report an ascent that stops short of accented capitals
+    // (the dots of "Ö"); push each line down just enough to keep them inside its
+    // box. Measured when first shown, so that start-up loads none of these sizes.
+    if (!m_linesFitted) {
+        m_linesFitted = true;
+        for (QLabel *line : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label13})
+            line->setContentsMargins(0, AppFont::AccentRise(line->font()), 0, 0);
+    }
+    QWidget::showEvent(event);
 }
 
 bool TAboutPage::eventFilter(QObject *watched, QEvent *event)

@@ -23,6 +23,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QLabel *Label1;
@@ -36,4 +37,5 @@ private:
     QLabel *Label9;
     QLabel *Label13;
     QLabel *m_pressed = nullptr; // the link line the left button went down on
+    bool m_linesFitted = false;
 };
