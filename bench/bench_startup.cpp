@@ -131,6 +131,7 @@ int Child(const char *mode, int idleSeconds, int argc, char **argv)
 struct TSample {
     double startMs = 0;
     double idleCpuMs = 0;
+    double cpuMs = 0; // by all threads, up to the first paint
     long peakKiB = 0;
     std::vector<std::pair<std::string, double>> marks; // phase, ms since process start
 };
@@ -175,6 +176,8 @@ TSample Run(const char *self, const char *mode, int idleSeconds)
             long long at = 0;
             words >> at;
             sample.startMs = double(at - started) / 1e6;
+        } else if (key == "cpu-ms") {
+            words >> sample.cpuMs;
         } else if (key == "idle-cpu-ms") {
             words >> sample.idleCpuMs;
         }
@@ -207,6 +210,7 @@ int main(int argc, char **argv)
         const char *mode;
         const char *label;
         std::vector<double> startMs;
+        std::vector<double> cpuMs;
         long peakKiB = 0;
         std::vector<std::string> phaseNames;
         std::vector<std::vector<double>> phases; // per phase, the ms it took in each run
@@ -216,6 +220,7 @@ int main(int argc, char **argv)
         for (TKind &kind : kinds) {
             const TSample sample = Run(argv[0], kind.mode, 0);
             kind.startMs.push_back(sample.startMs);
+            kind.cpuMs.push_back(sample.cpuMs);
             kind.peakKiB = std::max(kind.peakKiB, sample.peakKiB);
             double previous = 0;
             for (std::size_t m = 0; m <= sample.marks.size(); ++m) {
@@ -236,7 +241,7 @@ int main(int argc, char **argv)
         std::printf("  %-16s first paint %6.1f ms", kind.label, Median(kind.startMs));
         if (&kind != &app)
             std::printf(" (tarvolin %.2fx)", Median(app.startMs) / Median(kind.startMs));
-        std::printf(", peak memory %.1f MiB", double(kind.peakKiB) / 1024.0);
+        std::printf(", CPU %.1f ms, peak memory %.1f MiB", Median(kind.cpuMs), double(kind.peakKiB) / 1024.0);
         if (&kind != &app)
             std::printf(" (tarvolin +%.1f MiB)", double(app.peakKiB - kind.peakKiB) / 1024.0);
         std::printf("\n    phases:");
