@@ -6,7 +6,8 @@
 
 QIcon ButtonPicture(const QString &path)
 {
-    QImage strip = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    // Named, not guessed: guessing would load every image-format plugin to ask it.
+    QImage strip = QImage(path, "XPM").convertToFormat(QImage::Format_ARGB32);
     if (strip.isNull())
         return QIcon();
     const QRgb transparent = strip.pixel(0, strip.height() - 1);
