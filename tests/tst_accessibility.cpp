@@ -8,13 +8,13 @@
 #include "Form1.h"
 #include "GlossaryStore.h"
 #include "StatusBar.h"
+#include "support/ScratchDirectory.h"
 #include "support/TestGlossary.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QDesktopServices>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(QAccessible::Role)
 
@@ -47,8 +48,7 @@ public Q_SLOTS:
     void Open(const QUrl &url) { m_opened << url.toString(); }
 
 private:
-    QString m_startDir = QDir::currentPath();
-    QTemporaryDir m_dir;
+    std::optional<TScratchDirectory> m_dir;
     QByteArray m_fixture;
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<TForm2> m_form2;
@@ -69,7 +69,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         AppFont::Install();
-        QVERIFY(QDir::setCurrent(m_dir.path()));
+        m_dir.emplace();
+        QVERIFY(m_dir->IsCurrent());
         m_fixture = TTestDatabase(NumberedRows(12)).Bytes();
         QVERIFY(!m_fixture.isEmpty());
         const QByteArray bytes = m_fixture;
@@ -91,7 +92,7 @@ private Q_SLOTS:
         m_form1->Store().Close();
         m_form1->hide();
         m_form1.reset();
-        QDir::setCurrent(m_startDir);
+        m_dir.reset();
     }
 
     void controls_data()

@@ -8,12 +8,12 @@
 #include "Hints.h"
 #include "ScreenCursor.h"
 #include "StatusBar.h"
+#include "support/ScratchDirectory.h"
 #include "support/TestGlossary.h"
 #include "support/TestStore.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -79,8 +80,7 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
 private:
-    QString m_startDir = QDir::currentPath();
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TScratchDirectory> m_dir;
     QByteArray m_fixture;
 
     static TStatusBar *StatusBar(TForm1 &form) { return form.findChild<TStatusBar *>(u"StatusBar1"_qs); }
@@ -107,13 +107,12 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir.emplace();
+        QVERIFY(m_dir->IsCurrent());
     }
 
     void cleanup()
     {
-        QDir::setCurrent(m_startDir);
         m_dir.reset();
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows)

@@ -2,6 +2,7 @@
 // taken, and deletion of exactly the file this run wrote.
 #include "GlossaryError.h"
 #include "GlossaryStore.h"
+#include "support/ScratchDirectory.h"
 #include "support/TestGlossary.h"
 #include "support/TestStore.h"
 
@@ -9,6 +10,7 @@
 #include <QResource>
 #include <QTest>
 
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -25,8 +27,7 @@ class TestGlossaryStore : public QObject {
     Q_OBJECT
 
 private:
-    QString m_startDir = QDir::currentPath();
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TScratchDirectory> m_dir;
     QByteArray m_fixture = TTestDatabase(NumberedRows(7)).Bytes();
 
     QStringList Listing() const
@@ -37,15 +38,11 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir.emplace();
+        QVERIFY(m_dir->IsCurrent());
     }
 
-    void cleanup()
-    {
-        QDir::setCurrent(m_startDir);
-        m_dir.reset();
-    }
+    void cleanup() { m_dir.reset(); }
 
     void normalRunWritesConnectsAndDeletes()
     {

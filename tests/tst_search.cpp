@@ -8,21 +8,21 @@
 #include "ScreenCursor.h"
 #include "SearchPage.h"
 #include "support/ErrorBoxAnswerer.h"
+#include "support/ScratchDirectory.h"
 #include "support/TestGlossary.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,8 +47,7 @@ class TestSearch : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    std::optional<TScratchDirectory> m_dir;
     std::unique_ptr<TGlossaryStore> m_store;
     std::unique_ptr<TBusyCursor> m_busy;
     std::unique_ptr<TSearchPage> m_page;
@@ -116,10 +115,8 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_previousDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir.emplace();
+        QVERIFY(m_dir->IsCurrent());
         m_store = std::make_unique<TGlossaryStore>();
         const std::optional<QString> failure = m_store->Open();
         QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
@@ -149,7 +146,6 @@ private Q_SLOTS:
         m_store->Close();
         m_store.reset();
         Screen::SetCursor(crDefault);
-        QDir::setCurrent(m_previousDir);
         m_dir.reset();
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }

@@ -7,11 +7,11 @@
 #include "Form1.h"
 #include "GlossaryStore.h"
 #include "SessionEnd.h"
+#include "support/ScratchDirectory.h"
 #include "support/TestGlossary.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -52,8 +53,7 @@ class TestSession : public QObject {
     Q_OBJECT
 
 private:
-    QString m_startDir = QDir::currentPath();
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TScratchDirectory> m_dir;
     QByteArray m_fixture;
 
 private Q_SLOTS:
@@ -66,15 +66,11 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir.emplace();
+        QVERIFY(m_dir->IsCurrent());
     }
 
-    void cleanup()
-    {
-        QDir::setCurrent(m_startDir);
-        m_dir.reset();
-    }
+    void cleanup() { m_dir.reset(); }
 
     void realProgramEndsOnSignal_data()
     {
@@ -102,7 +98,7 @@ private Q_SLOTS:
         program.start(QStringLiteral(TARVOLIN_EXE), {});
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
 
-        const QString workingCopy = QDir(m_dir->path()).filePath(u"Data.db"_qs);
+        const QString workingCopy = m_dir->filePath(u"Data.db"_qs);
         // The working copy stands once the window is being shown, the handlers long installed.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(workingCopy).size() == 131072, 30000);
         QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
