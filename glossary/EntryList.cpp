@@ -59,6 +59,12 @@ void TEntryList::RequireActive(const char *operation) const
             QStringLiteral("A lista zárva van: %1 nem hajtható végre").arg(QLatin1StringView(operation)));
 }
 
+void TEntryList::BindParameters(TSqlStatement &statement) const
+{
+    for (int i = 0; i < m_query.parameters.size(); ++i)
+        statement.Bind(i + 1, m_query.parameters[i]);
+}
+
 void TEntryList::Open()
 {
     if (Active())
@@ -67,14 +73,12 @@ void TEntryList::Open()
         {
             TBusyScope busy(m_busy);
             m_cursor = std::make_unique<TSqlStatement>(m_connection.Handle(), m_query.select);
-            if (m_query.pattern)
-                m_cursor->Bind(1, *m_query.pattern);
+            BindParameters(*m_cursor);
             ReadBatch();
         }
         TBusyScope busy(m_busy);
         TSqlStatement count(m_connection.Handle(), m_query.count);
-        if (m_query.pattern)
-            count.Bind(1, *m_query.pattern);
+        BindParameters(count);
         m_recordCount = count.Step() ? int(count.Int64(0)) : 0;
     } catch (...) {
         m_cursor.reset();

@@ -68,6 +68,7 @@ private:
     bool Editing() const { return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert; }
     void RequireActive(const char *operation) const;
     void LeaveEdit();
+    void BindParameters(TSqlStatement &statement) const;
     bool FetchBatch();
     bool ReadBatch();
     void FetchAll();

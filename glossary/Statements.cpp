@@ -2,18 +2,67 @@
 
 namespace Statements {
 
+namespace {
+
+// The glossary keeps ő ű Ő Ű and „ ” ’ the way it always has, as Central European
+// Windows bytes taken as code points; a user types the real characters.
+QString StoredForm(const QString &term)
+{
+    QString stored = term;
+    for (QChar &c : stored) {
+        switch (c.unicode()) {
+        case u'ő':
+            c = QChar(0xF5);
+            break;
+        case u'Ő':
+            c = QChar(0xD5);
+            break;
+        case u'ű':
+            c = QChar(0xFB);
+            break;
+        case u'Ű':
+            c = QChar(0xDB);
+            break;
+        case u'„':
+            c = QChar(0x84);
+            break;
+        case u'”':
+            c = QChar(0x94);
+            break;
+        case u'’':
+            c = QChar(0x92);
+            break;
+        default:
+            break;
+        }
+    }
+    return stored;
+}
+
+} // namespace
+
 TListQuery List()
 {
-    return {kListQuery, QStringLiteral("SELECT COUNT(*) FROM tbl_Data"), std::nullopt};
+    return {kListQuery, QStringLiteral("SELECT COUNT(*) FROM tbl_Data"), {}};
 }
 
 TListQuery Search(const QString &term)
 {
-    // One parameter serves both LIKE operands; the engine's own LIKE (ASCII case
-    // folding, % and _ as wildcards, no escape) decides the matches.
-    static const QString filter = QStringLiteral(" FROM tbl_Data WHERE KIF like ?1 or LEIRAS like ?1");
+    // The engine's own LIKE (ASCII case folding, % and _ as wildcards, no escape)
+    // decides the matches; one parameter serves both operands of a pattern.
+    static const QString typedFilter = QStringLiteral(" FROM tbl_Data WHERE KIF like ?1 or LEIRAS like ?1");
+    // The term as typed stays first, so the engine checks its length before the
+    // stored form's: a stored code is never longer in UTF-8 than the character it
+    // replaces, and the length limit falls exactly where it always did.
+    static const QString bothFilter = typedFilter + QStringLiteral(" or KIF like ?2 or LEIRAS like ?2");
+
+    const QString typed = QLatin1Char('%') + term + QLatin1Char('%');
+    const QString stored = QLatin1Char('%') + StoredForm(term) + QLatin1Char('%');
+    const bool same = stored == typed;
+    const QString &filter = same ? typedFilter : bothFilter;
     return {QString(QStringLiteral("Select *") + filter + QStringLiteral(" order by KIF")),
-            QString(QStringLiteral("SELECT COUNT(*)") + filter), QString(QLatin1Char('%') + term + QLatin1Char('%'))};
+            QString(QStringLiteral("SELECT COUNT(*)") + filter),
+            same ? QStringList{typed} : QStringList{typed, stored}};
 }
 
 } // namespace Statements

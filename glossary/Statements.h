@@ -1,16 +1,15 @@
 // The statements behind the entry list. The search term never becomes SQL text:
-// it travels as one bound parameter, so quotes, comment markers or NULs in it are
+// it travels in bound parameters, so quotes, comment markers or NULs in it are
 // data, and the count is built from the same filter rather than cut from the text.
 #pragma once
 
 #include <QString>
-
-#include <optional>
+#include <QStringList>
 
 struct TListQuery {
-    QString select;                 // what the list runs; also shown as its QueryText
-    QString count;                  // the same filter, counted
-    std::optional<QString> pattern; // bound as ?1 where the statements use it
+    QString select;         // what the list runs; also shown as its QueryText
+    QString count;          // the same filter, counted
+    QStringList parameters; // bound as ?1, ?2, ... in this order
 };
 
 namespace Statements {
@@ -19,6 +18,8 @@ inline const QString kListQuery = QStringLiteral("Select * from tbl_Data order b
 
 TListQuery List();
 // The term is used exactly as typed: not trimmed, not case-folded, possibly empty.
+// An entry matches the term as typed or, when the term holds ő ű Ő Ű „ ” or ’,
+// also the term with them in the glossary's stored codes.
 TListQuery Search(const QString &term);
 
 inline const QString kUpdateDescription = QStringLiteral("UPDATE tbl_Data SET LEIRAS = ?1 WHERE AZ = ?2");

@@ -1,8 +1,12 @@
 // The entry list over small real databases: moves, edits, searches, refusals.
 #include "GlossaryError.h"
+#include "GlossaryStore.h"
 #include "support/TestGlossary.h"
 
 #include <QTest>
+
+#include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
@@ -27,6 +31,88 @@ void Walk(TEntryList &list, const QString &ops)
         else
             QFAIL("unknown step");
     }
+}
+
+// What a user types for the characters the glossary keeps in their Central
+// European Windows bytes taken as code points.
+const std::pair<char16_t, char16_t> kStoredCodes[] = {
+    {u'ő', 0xF5}, {u'Ő', 0xD5}, {u'ű', 0xFB}, {u'Ű', 0xDB}, {u'„', 0x84}, {u'”', 0x94}, {u'’', 0x92},
+};
+
+QString InStoredCodes(QString text)
+{
+    for (QChar &c : text)
+        for (const auto &[typed, stored] : kStoredCodes)
+            if (c == QChar(typed))
+                c = QChar(stored);
+    return text;
+}
+
+// LIKE folds the case of A to Z only.
+QString AsciiLower(QString text)
+{
+    for (QChar &c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return text;
+}
+
+struct TScannedRow {
+    std::int64_t az = 0;
+    std::optional<QString> kif, leiras;
+};
+
+// Every row of the database file, read with the bare C API, in the list's order:
+// terms by their UTF-8 bytes (none first), equal terms by id.
+std::vector<TScannedRow> ScanInListOrder(const QString &path)
+{
+    std::vector<TScannedRow> rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT AZ, KIF, LEIRAS FROM tbl_Data ORDER BY AZ", -1, &select, nullptr);
+    const auto text = [select](int column) -> std::optional<QString> {
+        if (sqlite3_column_type(select, column) == SQLITE_NULL)
+            return std::nullopt;
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, column)),
+                                 sqlite3_column_bytes(select, column));
+    };
+    while (sqlite3_step(select) == SQLITE_ROW)
+        rows.push_back({sqlite3_column_int64(select, 0), text(1), text(2)});
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    std::stable_sort(rows.begin(), rows.end(), [](const TScannedRow &a, const TScannedRow &b) {
+        if (a.kif.has_value() != b.kif.has_value())
+            return !a.kif.has_value();
+        return a.kif && a.kif->toUtf8() < b.kif->toUtf8();
+    });
+    return rows;
+}
+
+// The ids of the rows whose term or description contains one of `needles`, in
+// list order. Only for needles without % or _, where LIKE '%needle%' means contains.
+std::vector<std::int64_t> Matching(const std::vector<TScannedRow> &rows, const QStringList &needles)
+{
+    const auto contains = [](const std::optional<QString> &text, const QString &needle) {
+        return text && AsciiLower(*text).contains(AsciiLower(needle));
+    };
+    std::vector<std::int64_t> ids;
+    for (const TScannedRow &row : rows)
+        if (std::any_of(needles.begin(), needles.end(),
+                        [&](const QString &n) { return contains(row.kif, n) || contains(row.leiras, n); }))
+            ids.push_back(row.az);
+    return ids;
+}
+
+std::vector<std::int64_t> ListedIds(TEntryList &list)
+{
+    std::vector<std::int64_t> ids;
+    for (int recNo = 1; const auto entry = list.Entry(recNo); ++recNo)
+        ids.push_back(entry->AZ.value_or(0));
+    return ids;
 }
 
 QList<TRow> ThreeRows()
@@ -346,14 +432,35 @@ private Q_SLOTS:
         QCOMPARE(f.list->RecordCount(), 5); // the table is untouched
     }
 
+    void overlongPatternFailsAndLeavesTheListClosed_data()
+    {
+        QTest::addColumn<QString>("overlong");
+        QTest::addColumn<QString>("longest"); // with the two % signs: exactly 50000 bytes
+        QTest::addColumn<int>("found");       // what the longest term finds
+
+        QTest::newRow("one-byte letters") << QString(49999, u'x') << QString(49998, u'x') << 0;
+        QTest::newRow("two-byte ő, kept as a two-byte code") << QString(25000, u'ő') << QString(24999, u'ő') << 0;
+        // 16667 quotes make 50003 bytes as typed but only 33336 in their stored
+        // codes: the limit falls on the term as typed.
+        QTest::newRow("three-byte „, kept as a two-byte code") << QString(16667, u'„') << QString(16666, u'„') << 0;
+        // The stored form (50000 bytes) matches the entry's term: the term as typed
+        // must still be the one the engine measures.
+        const QString quotes(3, u'„');
+        QTest::newRow("stored form short enough and matching")
+            << quotes + QString(49992, u'%') << quotes + QString(49989, u'%') << 1;
+    }
+
     void overlongPatternFailsAndLeavesTheListClosed()
     {
-        TListFixture f(ThreeRows());
+        QFETCH(QString, overlong);
+        QFETCH(QString, longest);
+        // One entry only: a row the stored form misses would make the engine measure
+        // the term as typed whatever the order.
+        TListFixture f({{QString(3, QChar(0x84)), u"három idézőjel"_qs}});
         f.list->ShowAll();
         f.recorder.Take();
-        const QString term(49999, QLatin1Char('x')); // with the two % signs: 50001 bytes
         try {
-            f.list->Search(term);
+            f.list->Search(overlong);
             QFAIL("the search must fail");
         } catch (const TGlossaryError &error) {
             QCOMPARE(error.message(), u"LIKE or GLOB pattern too complex"_qs);
@@ -363,8 +470,108 @@ private Q_SLOTS:
         QVERIFY(f.list->QueryText().contains(u"like ?1"_qs));
         QCOMPARE(f.recorder.Take(), (QStringList{u"Active"_qs, u"Begin"_qs, u"End"_qs}));
 
-        f.list->Search(QString(49998, QLatin1Char('x'))); // exactly 50000 bytes still runs
-        QCOMPARE(f.list->RecordCount(), 0);
+        f.list->Search(longest);
+        QVERIFY(f.list->Active());
+        QTEST(f.list->RecordCount(), "found");
+    }
+
+    void typedLettersFindTheirStoredCodes_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QStringList>("terms");
+
+        QTest::newRow("ű, ASCII letters folded") << u"tűzfal"_qs << QStringList{u"Tûzfal"_qs};
+        QTest::newRow("capital Ű does not fold to û") << u"TŰZFAL"_qs << QStringList{};
+        QTest::newRow("capital Ő finds Õ only") << u"Ő"_qs << QStringList{u"Õsi"_qs};
+        QTest::newRow("small ő, stored or as typed") << u"ő"_qs << QStringList{u"Alma"_qs, u"Kötõjel"_qs, u"Szûrõ"_qs};
+        QTest::newRow("the stored code as before") << QString(QChar(0xF5)) << QStringList{u"Kötõjel"_qs, u"Szûrõ"_qs};
+        QTest::newRow("typed and stored in one word") << u"szûrő"_qs << QStringList{u"Szûrõ"_qs};
+        QTest::newRow("quotes") << u"„idézett”"_qs << QStringList{u"Szûrõ"_qs};
+        QTest::newRow("apostrophe") << u"’"_qs << QStringList{u"Kötõjel"_qs};
+        QTest::newRow("percent between the letters") << u"ű%ő"_qs << QStringList{u"Szûrõ"_qs};
+        QTest::newRow("underscore for a letter") << u"sz_r_"_qs << QStringList{u"Szûrõ"_qs};
+        QTest::newRow("text written as typed") << u"ő betű"_qs << QStringList{u"Alma"_qs};
+        QTest::newRow("no match in either form") << u"őz"_qs << QStringList{};
+    }
+
+    void typedLettersFindTheirStoredCodes()
+    {
+        QFETCH(QString, term);
+        QFETCH(QStringList, terms);
+        TListFixture f({{u"Tûzfal"_qs, u"hálózati védelem"_qs},
+                        {u"Õsi"_qs, u"régi"_qs},
+                        {u"Szûrõ"_qs, QStringLiteral("\u0084idézett\u0094 szöveg")},
+                        {u"Alma"_qs, u"ő betűvel írva"_qs},
+                        {u"Kötõjel"_qs, QStringLiteral("Bob\u0092s")}});
+        f.list->Search(term);
+        QStringList found;
+        for (int n = 1; const auto entry = f.list->Entry(n); ++n)
+            found << entry->KIF;
+        QCOMPARE(found, terms);
+        QCOMPARE(f.list->RecordCount(), found.size());
+    }
+
+    void realWordsMatchTheScan_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<bool>("widens");   // the stored codes must find more than the term as typed
+        QTest::addColumn<int>("figure");    // the glossary's own count, -1 where it promises none
+        QTest::addColumn<QString>("named"); // a term that must be listed, when not empty
+
+        QTest::newRow("tűzfal") << u"tűzfal"_qs << true << -1 << u"Tûzfal"_qs;
+        QTest::newRow("kereső") << u"kereső"_qs << true << -1 << QString();
+        QTest::newRow("opening quote") << u"„"_qs << true << 19 << QString();
+        QTest::newRow("closing quote") << u"”"_qs << true << -1 << QString();
+        QTest::newRow("apostrophe") << u"’"_qs << true << -1 << QString();
+        QTest::newRow("small ű") << u"ű"_qs << true << -1 << QString();
+        QTest::newRow("capital Ő") << u"Ő"_qs << false << -1 << QString();
+        QTest::newRow("capital Ű") << u"Ű"_qs << false << -1 << QString();
+        QTest::newRow("ő and ű in one word") << u"működő"_qs << true << -1 << QString();
+        QTest::newRow("stored code typed") << QString(QChar(0xFB)) << false << -1 << u"Tûzfal"_qs;
+        QTest::newRow("cpu") << u"cpu"_qs << false << 20 << QString();
+        QTest::newRow("ampersand") << u"&"_qs << false << 4 << QString();
+        QTest::newRow("empty") << QString() << false << 726 << QString();
+        QTest::newRow("small á") << u"á"_qs << false << -1 << QString();
+    }
+
+    void realWordsMatchTheScan()
+    {
+        QFETCH(QString, term);
+        QFETCH(bool, widens);
+        QFETCH(int, figure);
+        QFETCH(QString, named);
+
+        const std::optional<QByteArray> embedded = EmbeddedGlossary();
+        QVERIFY(embedded);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"glossary.db"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*embedded) == embedded->size());
+        file.close();
+
+        const std::vector<TScannedRow> rows = ScanInListOrder(path);
+        QVERIFY(!rows.empty());
+        const std::vector<std::int64_t> asTyped = Matching(rows, {term});
+        const std::vector<std::int64_t> expected = Matching(rows, {term, InStoredCodes(term)});
+
+        TSqlConnection connection;
+        connection.Open(path);
+        TEntryList list(connection);
+        list.Search(term);
+        QCOMPARE(list.RecordCount(), int(expected.size()));
+        QVERIFY(ListedIds(list) == expected); // the same rows in the same order
+
+        // Guards against both sides missing the stored codes alike.
+        if (widens)
+            QVERIFY(expected.size() > asTyped.size());
+        if (!named.isEmpty()) {
+            const auto it =
+                std::find_if(rows.begin(), rows.end(), [&](const TScannedRow &r) { return r.kif == named; });
+            QVERIFY(it != rows.end());
+            QVERIFY(std::find(expected.begin(), expected.end(), it->az) != expected.end());
+        }
+        if (figure >= 0)
+            QCOMPARE(list.RecordCount(), figure);
     }
 };
 
