@@ -37,6 +37,28 @@ struct TModelRow {
     qint64 az = 0;
 };
 
+// The glossary's stored code for a character a user types, or the character itself.
+QString StoredCodes(QString term)
+{
+    for (QChar &c : term) {
+        if (c == u'ő')
+            c = QChar(0xF5);
+        else if (c == u'Ő')
+            c = QChar(0xD5);
+        else if (c == u'ű')
+            c = QChar(0xFB);
+        else if (c == u'Ű')
+            c = QChar(0xDB);
+        else if (c == u'„')
+            c = QChar(0x84);
+        else if (c == u'”')
+            c = QChar(0x94);
+        else if (c == u'’')
+            c = QChar(0x92);
+    }
+    return term;
+}
+
 bool AsciiContains(const std::optional<QString> &text, const QString &term)
 {
     // The engine's LIKE folds only A-Z; the terms used here hold no wildcard.
@@ -67,7 +89,8 @@ public:
             log << u"Active"_qs;
         rows.clear();
         for (const TModelRow &row : table)
-            if (!filter || AsciiContains(row.kif, *filter) || AsciiContains(row.leiras, *filter))
+            if (!filter || AsciiContains(row.kif, *filter) || AsciiContains(row.leiras, *filter)
+                || AsciiContains(row.kif, StoredCodes(*filter)) || AsciiContains(row.leiras, StoredCodes(*filter)))
                 rows.push_back(row);
         std::stable_sort(rows.begin(), rows.end(), [](const TModelRow &a, const TModelRow &b) {
             if (a.kif.has_value() != b.kif.has_value())
@@ -233,20 +256,27 @@ public:
 
 QList<TRow> Rows()
 {
-    // 130 rows: three batches, repeated terms (ties go by id) and ASCII/accented case pairs.
+    // 130 rows: three batches, repeated terms (ties go by id), ASCII/accented case
+    // pairs, and ő ű „ ” in the codes the glossary stores them in.
     QList<TRow> rows;
     for (int i = 0; i < 130; ++i) {
         const int key = (i * 47) % 130;
-        rows.append({key % 13 == 0 ? u"Ismételt"_qs : QStringLiteral("T%1").arg(key, 3, 10, QLatin1Char('0')),
-                     QStringLiteral("%1 leírás %2").arg(key % 2 ? u"Alma"_qs : u"ÁLMOS"_qs).arg(key)});
+        const QString term = key % 13 == 0   ? u"Ismételt"_qs
+                             : key % 11 == 0 ? QStringLiteral("Tûzfal %1").arg(key)
+                                             : QStringLiteral("T%1").arg(key, 3, 10, QLatin1Char('0'));
+        QString description = QStringLiteral("%1 leírás %2").arg(key % 2 ? u"Alma"_qs : u"ÁLMOS"_qs).arg(key);
+        if (key % 5 == 0)
+            description += QStringLiteral(" keresõ \u0084idézet\u0094");
+        rows.append({term, description});
     }
     return rows;
 }
 
 TStep RandomStep(QRandomGenerator &random)
 {
-    static const QStringList terms{u""_qs,         u"t01"_qs,   u"alma"_qs, u"álmos"_qs,
-                                   u"Ismételt"_qs, u"nincs"_qs, u"új"_qs,   u"leírás 1"_qs};
+    static const QStringList terms{u""_qs,      u"t01"_qs,      u"alma"_qs,   u"álmos"_qs, u"Ismételt"_qs,
+                                   u"nincs"_qs, u"leírás 1"_qs, u"új"_qs,     u"ő"_qs,     u"kereső"_qs,
+                                   u"„"_qs,     u"idézet”"_qs,  u"tűzfal"_qs, u"TŰZFAL"_qs};
     const int roll = int(random.bounded(100));
     if (roll < 18)
         return {TOp::Next};
@@ -263,7 +293,9 @@ TStep RandomStep(QRandomGenerator &random)
     if (roll < 66)
         return {TOp::Edit};
     if (roll < 78)
-        return {TOp::SetDescription, 0, QStringLiteral("új %1").arg(random.bounded(1000))};
+        // Some descriptions as a user types them, with ő rather than its stored code.
+        return {TOp::SetDescription, 0,
+                QStringLiteral("%1 %2").arg(random.bounded(2) ? u"új"_qs : u"újító ő"_qs).arg(random.bounded(1000))};
     if (roll < 82)
         return {TOp::Post};
     if (roll < 86)
