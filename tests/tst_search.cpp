@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -33,6 +34,39 @@ QString AsciiLower(QString text)
         if (c >= u'A' && c <= u'Z')
             c = QChar(c.unicode() + (u'a' - u'A'));
     return text;
+}
+
+// The glossary keeps ő ű Ő Ű „ ” ’ as Central European Windows bytes taken as code points.
+QString InStoredCodes(QString text)
+{
+    static const std::pair<char16_t, char16_t> codes[] = {
+        {u'ő', 0xF5}, {u'Ő', 0xD5}, {u'ű', 0xFB}, {u'Ű', 0xDB}, {u'„', 0x84}, {u'”', 0x94}, {u'’', 0x92},
+    };
+    for (QChar &c : text)
+        for (const auto &[typed, stored] : codes)
+            if (c == QChar(typed))
+                c = QChar(stored);
+    return text;
+}
+
+// Every row of the working copy, read with the bare C API.
+std::vector<TGlossaryEntry> ScanAll(const QString &path)
+{
+    std::vector<TGlossaryEntry> rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data", -1, &select, nullptr);
+        const auto text = [select](int column) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, column)),
+                                     sqlite3_column_bytes(select, column));
+        };
+        while (sqlite3_step(select) == SQLITE_ROW)
+            rows.push_back({text(0), text(1), sqlite3_column_int64(select, 2)});
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 // What the page reports at the moment it asks for the browse page.
@@ -53,7 +87,7 @@ private:
     std::unique_ptr<TSearchPage> m_page;
     std::unique_ptr<QSignalSpy> m_requests;
     QList<TRequest> m_requestStates;
-    std::vector<TGlossaryEntry> m_all; // the full glossary, read before any search
+    std::vector<TGlossaryEntry> m_all; // the full glossary, read past the list before any search
 
     TEntryList &List() { return m_store->EntryList(); }
     template <typename T> T *Find(const char *name) { return m_page->findChild<T *>(QLatin1StringView(name)); }
@@ -81,13 +115,16 @@ private:
         QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
     }
 
-    // Ids of the entries whose term or description contains `term`, as LIKE '%term%' decides.
+    // Ids of the entries whose term or description contains `term` as typed or in
+    // the stored codes, as LIKE '%term%' decides for terms without % or _.
     std::vector<std::int64_t> ExpectedIds(const QString &term) const
     {
-        const QString needle = AsciiLower(term);
+        const QString needles[] = {AsciiLower(term), AsciiLower(InStoredCodes(term))};
         std::vector<std::int64_t> ids;
         for (const TGlossaryEntry &entry : m_all)
-            if (AsciiLower(entry.KIF).contains(needle) || AsciiLower(entry.LEIRAS).contains(needle))
+            if (std::any_of(std::begin(needles), std::end(needles), [&](const QString &needle) {
+                    return AsciiLower(entry.KIF).contains(needle) || AsciiLower(entry.LEIRAS).contains(needle);
+                }))
                 ids.push_back(*entry.AZ);
         std::sort(ids.begin(), ids.end());
         return ids;
@@ -123,9 +160,8 @@ private Q_SLOTS:
         m_busy = std::make_unique<TBusyCursor>();
         List().SetBusyIndicator(m_busy.get());
 
-        m_all.clear();
-        for (int recNo = 1; const auto entry = List().Entry(recNo); ++recNo)
-            m_all.push_back(*entry);
+        m_all = ScanAll(m_store->WorkingCopyPath());
+        QVERIFY(!m_all.empty());
 
         m_page = std::make_unique<TSearchPage>(List());
         m_page->resize(673, 488);
@@ -250,6 +286,11 @@ private Q_SLOTS:
         QTest::newRow("longest pattern allowed") << QString() << QString(49998, u'x') << 0;
         QTest::newRow("second search replaces first") << u"cpu"_qs << u"&"_qs << 4;
         QTest::newRow("narrower after wider") << u"a"_qs << u"cpu"_qs << 20;
+        // Typed as Hungarian is written; the glossary keeps these in older codes.
+        QTest::newRow("tűzfal") << QString() << u"tűzfal"_qs << -1;
+        QTest::newRow("kereső") << QString() << u"kereső"_qs << -1;
+        QTest::newRow("ő and ű in one word") << QString() << u"működő"_qs << -1;
+        QTest::newRow("opening quote") << QString() << u"„"_qs << 19;
     }
 
     void search()
@@ -284,6 +325,18 @@ private Q_SLOTS:
         QCOMPARE(m_requestStates[0].count, QString::number(expected.size()));
         if (count >= 0) // the glossary's own figure, last so that it hides no other check
             QCOMPARE(List().RecordCount(), count);
+    }
+
+    void typedLetterFindsItsStoredCode()
+    {
+        Search(u"tűzfal"_qs);
+        const std::vector<std::int64_t> expected = ExpectedIds(u"tűzfal"_qs);
+        QCOMPARE(Label12()->text(), QString::number(expected.size()));
+        QVERIFY(ListedIds() == expected);
+        const auto stored = std::find_if(m_all.begin(), m_all.end(),
+                                         [](const TGlossaryEntry &entry) { return entry.KIF == u"Tûzfal"; });
+        QVERIFY(stored != m_all.end());
+        QVERIFY(std::find(expected.begin(), expected.end(), stored->AZ) != expected.end());
     }
 
     void accentedLettersKeepTheirCase()
@@ -380,6 +433,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("term");
         QTest::newRow("pattern of 50001 bytes") << QString(49999, u'x');
         QTest::newRow("pattern of 50002 bytes in two-byte letters") << QString(25000, u'á');
+        // Its stored codes would make only 33336 bytes; the term as typed counts.
+        QTest::newRow("pattern of 50003 bytes in three-byte quotes") << QString(16667, u'„');
     }
 
     void overlongTerm()
