@@ -252,7 +252,7 @@ bool TForm1::FormShow()
     if (failure) {
         // No parent: the main window is not on screen, so the box centres on the screen.
         Dialogs::ShowMessage(nullptr, *failure);
-        Terminate();
+        Terminate(1); // so that scripts and launchers can tell it from a normal end
         return false;
     }
     Dialogs::Guarded(this, [this] {
@@ -333,14 +333,15 @@ void TForm1::EndSession()
     Terminate();
 }
 
-void TForm1::Terminate()
+void TForm1::Terminate(int exitCode)
 {
     m_terminated = true;
+    m_exitCode = exitCode;
     // Inside the message loop this ends it once the handler returns; before the
     // loop runs, main() sees Terminated() and does not start it. exit(), not
     // quit(): quit() would first ask every window to close, and ask again.
     if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(exitCode);
 }
 
 void TForm1::SetHintPanel(const QString &text)

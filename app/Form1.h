@@ -43,6 +43,8 @@ public:
 
     // The application has been asked to end: a failed start or a confirmed exit.
     bool Terminated() const { return m_terminated; }
+    // What the application ends with: 1 after a failed start, else 0.
+    int ExitCode() const { return m_exitCode; }
 
     // The first showing runs FormShow before anything of the window is on screen.
     void setVisible(bool visible) override;
@@ -70,7 +72,7 @@ private:
     void FormClose(QCloseEvent *event);
     bool ConfirmExit();
     void SetHintPanel(const QString &text);
-    void Terminate();
+    void Terminate(int exitCode = 0);
     void CreateMenu();
     void CreatePages();
     void CreateStatusBar();
@@ -82,6 +84,7 @@ private:
     THintTracker *m_hintTracker = nullptr;
     bool m_shown = false;
     bool m_terminated = false;
+    int m_exitCode = 0;
 
     QMenu *Lehetsgek1 = nullptr;
     QAction *Lexikon1 = nullptr;

@@ -11,8 +11,13 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <csignal>
+
 int main(int argc, char **argv)
 {
+    // A reader gone from a pipe (`tarvolin | head`) must not kill the program
+    // and leave its working copy behind; a failed write is reported instead.
+    std::signal(SIGPIPE, SIG_IGN);
     TFontWarmUp fontWarmUp;
     QApplication app(argc, argv);
     fontWarmUp.Wait();
@@ -32,6 +37,6 @@ int main(int argc, char **argv)
 
     form1.show(); // opens the glossary first; a failed start has shown its message
     if (form1.Terminated())
-        return 0;
+        return form1.ExitCode();
     return QApplication::exec();
 }

@@ -5,53 +5,25 @@
 #include <QFile>
 #include <QResource>
 
-#include <cerrno>
-#include <climits>
-#include <fcntl.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QString kWorkingCopyName = QStringLiteral("Data.db");
-// How many other names Open tries when "Data.db" is taken, before it gives up.
-constexpr int kMaxAlternatives = 1000;
-
-QString CurrentDirectory()
+QByteArray CurrentDirectory()
 {
-    char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof buffer) ? QFile::decodeName(buffer) : QString();
+    // No fixed buffer: the directory may be as long as the system allows.
+    char *path = ::getcwd(nullptr, 0);
+    QByteArray directory(path);
+    std::free(path);
+    return directory;
 }
 
-QString JoinPath(const QString &directory, const QString &name)
-{
-    if (directory.endsWith(QLatin1Char('/')))
-        return directory + name;
-    return directory + QLatin1Char('/') + name;
-}
-
-bool IsRegularFile(const QString &path, bool followLinks)
+bool IsRegularFile(const QByteArray &path)
 {
     struct stat info {};
-    const QByteArray native = QFile::encodeName(path);
-    const int rc = followLinks ? ::stat(native.constData(), &info) : ::lstat(native.constData(), &info);
-    return rc == 0 && S_ISREG(info.st_mode);
-}
-
-bool WriteAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
+    return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -72,8 +44,18 @@ TGlossaryStore::TGlossaryStore(TResourceLoader loader) : m_loader(std::move(load
 
 TGlossaryStore::~TGlossaryStore() = default;
 
-void TGlossaryStore::WorkingCopyReady(const QString &)
+void TGlossaryStore::WorkingCopyReady(const QByteArray &)
 {
+}
+
+QString TGlossaryStore::v_prdir() const
+{
+    return QFile::decodeName(m_prdir);
+}
+
+QString TGlossaryStore::WorkingCopyPath() const
+{
+    return QFile::decodeName(m_workingCopy.Path());
 }
 
 std::optional<QString> TGlossaryStore::Open()
@@ -89,13 +71,15 @@ std::optional<QString> TGlossaryStore::Open()
     if (!resource)
         return StoreMessages::kResource;
 
-    const bool written = WriteWorkingCopy(*resource);
+    // With the current directory gone there is nowhere to write.
+    const bool written = !m_prdir.isEmpty() && m_workingCopy.Create(m_prdir, *resource);
     resource.reset(); // released whether the write succeeded or not
     if (!written)
         return StoreMessages::kWrite;
-    WorkingCopyReady(m_workingCopyPath);
+    const QByteArray &path = m_workingCopy.Path();
+    WorkingCopyReady(path);
 
-    if (!IsRegularFile(m_workingCopyPath, true))
+    if (!IsRegularFile(path))
         return StoreMessages::kMissing;
 
     try {
@@ -113,33 +97,9 @@ std::optional<QString> TGlossaryStore::Open()
     return std::nullopt;
 }
 
-bool TGlossaryStore::WriteWorkingCopy(const QByteArray &bytes)
-{
-    if (m_prdir.isEmpty())
-        return false; // the current directory is gone: there is nowhere to write
-    // Created exclusively, never following a link: whatever already stands at a
-    // name (file, directory, symbolic link) is left alone and another name tried.
-    for (int attempt = 0; attempt <= kMaxAlternatives; ++attempt) {
-        const QString name = attempt == 0 ? kWorkingCopyName : QStringLiteral("Data-%1.db").arg(attempt);
-        const QString path = JoinPath(m_prdir, name);
-        const int fd =
-            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        m_workingCopyPath = path;
-        m_workingCopyWritten = true;
-        const bool complete = WriteAll(fd, bytes);
-        return ::close(fd) == 0 && complete;
-    }
-    return false;
-}
-
 void TGlossaryStore::Connect()
 {
-    FDConnection1.Open(m_workingCopyPath);
+    FDConnection1.Open(m_workingCopy.Path());
     // The page cache holds the whole file; no journal file ever appears beside it.
     FDConnection1.Exec(QStringLiteral("PRAGMA cache_size = 500"));
     FDConnection1.Exec(QStringLiteral("PRAGMA locking_mode = Exclusive"));
@@ -152,8 +112,5 @@ void TGlossaryStore::Close()
 {
     m_entryList.Close();
     FDConnection1.Close();
-    // Only the regular file this run created; a link or directory put there since stays.
-    if (m_workingCopyWritten && IsRegularFile(m_workingCopyPath, false))
-        ::unlink(QFile::encodeName(m_workingCopyPath).constData());
-    m_workingCopyWritten = false;
+    m_workingCopy.Remove();
 }

@@ -4,6 +4,7 @@
 
 #include "EntryList.h"
 #include "SqlConnection.h"
+#include "WorkingCopy.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,24 +39,23 @@ public:
     void Close();
 
     TEntryList &EntryList() { return m_entryList; }
-    const QString &v_prdir() const { return m_prdir; }
-    const QString &WorkingCopyPath() const { return m_workingCopyPath; }
-    bool WorkingCopyWritten() const { return m_workingCopyWritten; }
+    // For display: the names as text. The store itself works on the system's bytes.
+    QString v_prdir() const;
+    QString WorkingCopyPath() const;
+    const QByteArray &NativeWorkingCopyPath() const { return m_workingCopy.Path(); }
     bool Connected() const { return FDConnection1.IsOpen(); }
     const TSqlConnection &Connection() const { return FDConnection1; }
 
 protected:
     // Called between writing the working copy and checking it; a seam for tests.
-    virtual void WorkingCopyReady(const QString &path);
+    virtual void WorkingCopyReady(const QByteArray &nativePath);
 
 private:
-    bool WriteWorkingCopy(const QByteArray &bytes);
     void Connect();
 
     TResourceLoader m_loader;
-    QString m_prdir;
-    QString m_workingCopyPath;
-    bool m_workingCopyWritten = false;
+    QByteArray m_prdir;         // as getcwd gives it: not necessarily valid UTF-8
+    TWorkingCopy m_workingCopy; // outlives the connection, whose file it is
     TSqlConnection FDConnection1;
     TEntryList m_entryList{FDConnection1};
 };

@@ -2,9 +2,69 @@
 
 #include "GlossaryError.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
+#include <climits>
+
 namespace {
+
+// The default layer that the long-path layer below forwards to.
+sqlite3_vfs *Base(sqlite3_vfs *self)
+{
+    return static_cast<sqlite3_vfs *>(self->pAppData);
+}
+
+// The engine's default file layer caps a full path at 512 bytes, while the system
+// takes PATH_MAX. This layer is the default one with the system's limit; every
+// call goes to the default layer with that layer's own object, so none of its
+// fixed-size buffers ever sees the larger limit.
+sqlite3_vfs *LongPathVfs()
+{
+    static sqlite3_vfs *const vfs = []() -> sqlite3_vfs * {
+        sqlite3_vfs *base = sqlite3_vfs_find(nullptr);
+        if (!base)
+            return nullptr;
+        static sqlite3_vfs layer{};
+        layer.iVersion = qMin(base->iVersion, 2);
+        layer.szOsFile = base->szOsFile;
+        layer.mxPathname = qMax(base->mxPathname, PATH_MAX);
+        layer.zName = "tarvolin-longpath";
+        layer.pAppData = base;
+        layer.xOpen = [](sqlite3_vfs *self, const char *name, sqlite3_file *file, int flags, int *outFlags) {
+            return Base(self)->xOpen(Base(self), name, file, flags, outFlags);
+        };
+        layer.xDelete = [](sqlite3_vfs *self, const char *name, int syncDir) {
+            return Base(self)->xDelete(Base(self), name, syncDir);
+        };
+        layer.xAccess = [](sqlite3_vfs *self, const char *name, int flags, int *result) {
+            return Base(self)->xAccess(Base(self), name, flags, result);
+        };
+        layer.xFullPathname = [](sqlite3_vfs *self, const char *name, int size, char *out) {
+            return Base(self)->xFullPathname(Base(self), name, size, out);
+        };
+        layer.xDlOpen = [](sqlite3_vfs *self, const char *name) { return Base(self)->xDlOpen(Base(self), name); };
+        layer.xDlError = [](sqlite3_vfs *self, int size, char *out) { Base(self)->xDlError(Base(self), size, out); };
+        layer.xDlSym = [](sqlite3_vfs *self, void *library, const char *symbol) {
+            return Base(self)->xDlSym(Base(self), library, symbol);
+        };
+        layer.xDlClose = [](sqlite3_vfs *self, void *library) { Base(self)->xDlClose(Base(self), library); };
+        layer.xRandomness = [](sqlite3_vfs *self, int size, char *out) {
+            return Base(self)->xRandomness(Base(self), size, out);
+        };
+        layer.xSleep = [](sqlite3_vfs *self, int microseconds) { return Base(self)->xSleep(Base(self), microseconds); };
+        layer.xCurrentTime = [](sqlite3_vfs *self, double *now) { return Base(self)->xCurrentTime(Base(self), now); };
+        layer.xGetLastError = [](sqlite3_vfs *self, int size, char *out) {
+            return Base(self)->xGetLastError(Base(self), size, out);
+        };
+        layer.xCurrentTimeInt64 = [](sqlite3_vfs *self, sqlite3_int64 *now) {
+            return Base(self)->xCurrentTimeInt64(Base(self), now);
+        };
+        return sqlite3_vfs_register(&layer, 0) == SQLITE_OK ? &layer : nullptr;
+    }();
+    return vfs;
+}
 
 [[noreturn]] void ThrowFrom(sqlite3 *db)
 {
@@ -80,10 +140,16 @@ TSqlConnection::~TSqlConnection()
 
 void TSqlConnection::Open(const QString &path)
 {
+    Open(QFile::encodeName(path));
+}
+
+void TSqlConnection::Open(const QByteArray &nativePath)
+{
     Close();
-    const QByteArray utf8 = path.toUtf8();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const sqlite3_vfs *vfs = LongPathVfs();
+    const int rc = sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                                   vfs ? vfs->zName : nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);

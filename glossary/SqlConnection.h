@@ -2,6 +2,7 @@
 // every value bound, every return code checked and turned into TGlossaryError.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -43,6 +44,8 @@ public:
 
     // Opens an existing file for reading and writing; throws with the engine's message.
     void Open(const QString &path);
+    // The same for a path in the system's own bytes, which need not be valid UTF-8.
+    void Open(const QByteArray &nativePath);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 

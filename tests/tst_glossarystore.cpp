@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +20,21 @@ QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A rollback journal as a crashed writer of a 7-entry glossary leaves it, holding
+// pages in which the first term reads "Evil": played back into the fixture's
+// copy, it would change what the glossary shows.
+QByteArray HotJournal()
+{
+    TTestDatabase database(NumberedRows(7));
+    TSqlConnection connection;
+    connection.Open(database.Path());
+    connection.Exec(QStringLiteral("UPDATE tbl_Data SET KIF = 'Evil' WHERE AZ = 1"));
+    connection.Exec(QStringLiteral("PRAGMA synchronous = Off")); // the journal's length gives its pages
+    connection.Exec(QStringLiteral("BEGIN"));
+    connection.Exec(QStringLiteral("UPDATE tbl_Data SET KIF = 'Good' WHERE AZ = 1"));
+    return ReadFile(database.Path() + u"-journal"_qs); // taken while the writer is still in it
 }
 
 } // namespace
@@ -195,21 +211,148 @@ private Q_SLOTS:
 
     void closeAfterOthersRemovedOrReplacedTheCopy_data()
     {
-        QTest::addColumn<bool>("replaceWithDirectory");
-        QTest::newRow("removed") << false;
-        QTest::newRow("replaced by a directory") << true;
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("keptAtPath"); // what stands at the path after Close
+        QTest::newRow("removed") << "remove" << QByteArray();
+        QTest::newRow("replaced by a directory") << "directory" << QByteArray("<dir>");
+        QTest::newRow("renamed away, a new file in its place") << "rename" << QByteArray("notes");
+        QTest::newRow("removed, a new file in its place") << "rewrite" << QByteArray("notes");
     }
 
     void closeAfterOthersRemovedOrReplacedTheCopy()
     {
-        QFETCH(bool, replaceWithDirectory);
+        QFETCH(QString, change);
         TGlossaryStore store(Bytes(m_fixture));
         QCOMPARE(store.Open(), std::nullopt);
-        QVERIFY(QFile::remove(store.WorkingCopyPath()));
-        if (replaceWithDirectory)
-            QVERIFY(QDir().mkdir(store.WorkingCopyPath()));
+        const QString path = store.WorkingCopyPath();
+        const QString moved = m_dir->filePath(u"elsewhere.db"_qs);
+        QVERIFY(change == u"rename" ? QFile::rename(path, moved) : QFile::remove(path));
+        if (change == u"directory")
+            QVERIFY(QDir().mkdir(path));
+        if (change == u"rename" || change == u"rewrite") {
+            QFile notes(path);
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("notes");
+        }
         store.Close(); // reports nothing, deletes nothing it did not write
-        QCOMPARE(QFileInfo(store.WorkingCopyPath()).isDir(), replaceWithDirectory);
+
+        QFETCH(QByteArray, keptAtPath);
+        if (keptAtPath == "<dir>")
+            QVERIFY(QFileInfo(path).isDir());
+        else if (keptAtPath.isEmpty())
+            QVERIFY(!QFileInfo::exists(path));
+        else
+            QCOMPARE(ReadFile(path), keptAtPath);
+        if (change == u"rename")
+            QCOMPARE(ReadFile(moved), m_fixture); // gone from its name, it is no longer ours
+    }
+
+    // The engine plays back a journal it finds beside a database and deletes side
+    // files it does not want; a user's or a stranger's must not reach it.
+    void foreignSideFilesStayAndTheCopyMovesOn_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("rollback journal that would change the glossary") << "-journal" << HotJournal();
+        QTest::newRow("rollback journal of no use") << "-journal" << QByteArray("notes");
+        QTest::newRow("write-ahead log") << "-wal" << QByteArray("notes");
+        QTest::newRow("shared memory index") << "-shm" << QByteArray("notes");
+    }
+
+    void foreignSideFilesStayAndTheCopyMovesOn()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QVERIFY(content.size() > 4);
+        const QString side = m_dir->filePath(u"Data.db"_qs + suffix);
+        {
+            QFile file(side);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        TGlossaryStore store(Bytes(m_fixture));
+        QCOMPARE(store.Open(), std::nullopt);
+        QCOMPARE(store.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_qs));
+        QCOMPARE(ReadFile(store.WorkingCopyPath()), m_fixture); // read, and still the glossary as shipped
+        QCOMPARE(store.EntryList().RecordCount(), 7);
+        store.Close();
+        QCOMPARE(ReadFile(side), content);
+        QCOMPARE(Listing(), QStringList{u"Data.db"_qs + suffix});
+    }
+
+    // Copies a killed run left behind (unlocked, still exactly the glossary) go
+    // before a name is chosen; anything else under the program's names stays.
+    void orphansOfKilledRunsAreReclaimed()
+    {
+        const auto write = [this](const QString &name, const QByteArray &bytes) {
+            QFile file(m_dir->filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        TGlossaryStore live(Bytes(m_fixture)); // a run still going, in this directory
+        QCOMPARE(live.Open(), std::nullopt);
+        QCOMPARE(live.WorkingCopyPath(), m_dir->filePath(u"Data.db"_qs));
+        QByteArray edited = m_fixture;
+        edited[edited.size() - 1] = char(edited.back() ^ 1);
+        QVERIFY(write(u"Data-1.db"_qs, m_fixture));
+        QVERIFY(write(u"Data-2.db"_qs, edited)); // a killed run's edited copy, or a user's file
+        QVERIFY(write(u"Data-3.db"_qs, m_fixture));
+        QVERIFY(write(u"Data-4.db"_qs, m_fixture));
+        QVERIFY(write(u"Data-4.db-wal"_qs, "notes")); // beside a side file nothing is touched
+        QVERIFY(write(u"Data-999.db"_qs, m_fixture));
+        QVERIFY(write(u"Data-01.db"_qs, m_fixture)); // not a name the program gives
+        QVERIFY(write(u"data.db"_qs, m_fixture));
+
+        TGlossaryStore next(Bytes(m_fixture));
+        QCOMPARE(next.Open(), std::nullopt);
+        QCOMPARE(next.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_qs));
+        const QStringList expected{u"Data-01.db"_qs,    u"Data-1.db"_qs, u"Data-2.db"_qs, u"Data-4.db"_qs,
+                                   u"Data-4.db-wal"_qs, u"Data.db"_qs,   u"data.db"_qs};
+        QStringList listing = Listing();
+        listing.sort();
+        QCOMPARE(listing, expected);
+        QCOMPARE(ReadFile(m_dir->filePath(u"Data-2.db"_qs)), edited);
+        QCOMPARE(live.EntryList().RecordCount(), 7);
+        next.Close();
+        live.Close();
+    }
+
+    // getcwd's bytes are the directory: decoding them to text and back would
+    // name another directory (one with U+FFFD in its name).
+    void directoryNameNotValidUtf8()
+    {
+        const QByteArray raw("\xff\xfe");
+        QCOMPARE(::mkdir(raw.constData(), 0700), 0);
+        QCOMPARE(::chdir(raw.constData()), 0);
+        TGlossaryStore store(Bytes(m_fixture));
+        const auto opened = store.Open();
+        const bool copyInPlace = ::access("Data.db", F_OK) == 0;
+        QCOMPARE(::chdir(".."), 0);
+        QCOMPARE(opened, std::nullopt);
+        QVERIFY(copyInPlace);
+        const QByteArray inRaw = QByteArray("/") + raw + "/Data.db";
+        QVERIFY(store.NativeWorkingCopyPath().endsWith(inRaw));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(u"\uFFFD\uFFFD"_qs))); // no look-alike made beside it
+        store.Close();
+        QCOMPARE(::access(QByteArray(raw + "/Data.db").constData(), F_OK), -1);
+        QCOMPARE(::rmdir(raw.constData()), 0); // empty again
+    }
+
+    // The system takes paths of up to 4096 bytes; the engine's own file layer stops at 512.
+    void longDirectory()
+    {
+        QString directory = m_dir->path();
+        while (QFile::encodeName(directory).size() < 700) {
+            directory += u'/' + QString(200, u'd');
+            QVERIFY(QDir().mkdir(directory));
+        }
+        QVERIFY(QDir::setCurrent(directory));
+        TGlossaryStore store(Bytes(m_fixture));
+        QCOMPARE(store.Open(), std::nullopt);
+        QCOMPARE(store.WorkingCopyPath(), directory + u"/Data.db"_qs);
+        QCOMPARE(store.EntryList().RecordCount(), 7);
+        store.Close();
+        QVERIFY(QDir(directory).isEmpty());
+        QVERIFY(QDir::setCurrent(m_dir->path()));
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -22,6 +23,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,29 @@ private:
     QTimer m_poll;
     QList<QPointer<QMessageBox>> m_seen;
 };
+
+// The real program, started in `directory` as from a desktop.
+std::unique_ptr<QProcess> StartProgram(const QString &directory)
+{
+    auto program = std::make_unique<QProcess>();
+    program->setWorkingDirectory(directory);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    program->setProcessEnvironment(env);
+    // Whoever runs this test may have SIGINT or SIGHUP ignored, which the program rightly keeps.
+    program->setChildProcessModifier([] {
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGPIPE, SIG_DFL);
+    });
+    program->start(QStringLiteral(TARVOLIN_EXE), {});
+    if (!program->waitForStarted()) {
+        qWarning() << program->errorString();
+        return nullptr;
+    }
+    return program;
+}
 
 } // namespace
 
@@ -74,39 +99,81 @@ private Q_SLOTS:
 
     void realProgramEndsOnSignal_data()
     {
-        QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGHUP") << int(SIGHUP);
-        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::addColumn<QList<int>>("signals");
+        QTest::newRow("SIGTERM") << QList<int>{SIGTERM};
+        QTest::newRow("SIGHUP") << QList<int>{SIGHUP};
+        QTest::newRow("SIGINT") << QList<int>{SIGINT};
+        // A reader gone from the program's pipe changes nothing.
+        QTest::newRow("SIGPIPE, then SIGTERM") << QList<int>{SIGPIPE, SIGTERM};
     }
 
     void realProgramEndsOnSignal()
     {
-        QFETCH(int, signal);
-        QProcess program;
-        program.setWorkingDirectory(m_dir->path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-        program.setProcessEnvironment(env);
-        // As from a desktop: whoever runs this test may have SIGINT or SIGHUP
-        // ignored, which the program rightly keeps.
-        program.setChildProcessModifier([] {
-            ::signal(SIGTERM, SIG_DFL);
-            ::signal(SIGHUP, SIG_DFL);
-            ::signal(SIGINT, SIG_DFL);
-        });
-        program.start(QStringLiteral(TARVOLIN_EXE), {});
-        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-
+        QFETCH(QList<int>, signals);
+        std::unique_ptr<QProcess> program = StartProgram(m_dir->path());
+        QVERIFY(program);
         const QString workingCopy = m_dir->filePath(u"Data.db"_qs);
         // The working copy stands once the window is being shown, the handlers long installed.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(workingCopy).size() == 131072, 30000);
-        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        for (const int signal : signals)
+            QCOMPARE(::kill(pid_t(program->processId()), signal), 0);
 
-        QVERIFY2(program.waitForFinished(30000), "the program did not end");
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(program->waitForFinished(30000), "the program did not end");
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
         QVERIFY(!QFileInfo::exists(workingCopy));
+    }
+
+    // Runs killed outright leave their copies; the next start takes them away,
+    // but never a live run's copy or a Data.db that is not the glossary as shipped.
+    void copiesOfKilledRunsDoNotPileUp()
+    {
+        const QString userFile = m_dir->filePath(u"Data.db"_qs);
+        {
+            QFile file(userFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("my own notes");
+        }
+        const auto copies = [this] {
+            QStringList names = QDir(m_dir->path()).entryList({u"Data-*.db"_qs}, QDir::Files);
+            names.sort();
+            return names;
+        };
+        std::vector<std::unique_ptr<QProcess>> killed;
+        for (int i = 0; i < 5; ++i) {
+            killed.push_back(StartProgram(m_dir->path()));
+            QVERIFY(killed.back());
+        }
+        const QStringList five{u"Data-1.db"_qs, u"Data-2.db"_qs, u"Data-3.db"_qs, u"Data-4.db"_qs, u"Data-5.db"_qs};
+        QTRY_COMPARE_WITH_TIMEOUT(copies(), five, 60000);
+        for (const QString &name : five)
+            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_dir->filePath(name)).size(), 131072, 30000);
+        for (const auto &program : killed) {
+            program->kill();
+            QVERIFY(program->waitForFinished(30000));
+        }
+        QCOMPARE(copies(), five); // what a power cut leaves
+
+        std::unique_ptr<QProcess> live = StartProgram(m_dir->path());
+        QVERIFY(live);
+        QTRY_COMPARE_WITH_TIMEOUT(copies(), QStringList{u"Data-1.db"_qs}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"Data-1.db"_qs)).size(), 131072, 30000);
+
+        std::unique_ptr<QProcess> clean = StartProgram(m_dir->path());
+        QVERIFY(clean);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"Data-2.db"_qs)).size(), 131072, 30000);
+        QCOMPARE(::kill(pid_t(clean->processId()), SIGTERM), 0);
+        QVERIFY(clean->waitForFinished(30000));
+        QCOMPARE(clean->exitCode(), 0);
+        QCOMPARE(copies(), QStringList{u"Data-1.db"_qs}); // the live run's stays
+
+        QCOMPARE(::kill(pid_t(live->processId()), SIGTERM), 0);
+        QVERIFY(live->waitForFinished(30000));
+        QCOMPARE(live->exitCode(), 0);
+        QVERIFY(copies().isEmpty());
+        QFile user(userFile);
+        QVERIFY(user.open(QIODevice::ReadOnly));
+        QCOMPARE(user.readAll(), QByteArray("my own notes"));
     }
 
     void endsWithoutTheQuestion_data()

@@ -23,7 +23,7 @@ public:
     using TGlossaryStore::TGlossaryStore;
 
 protected:
-    void WorkingCopyReady(const QString &path) override { QFile::remove(path); }
+    void WorkingCopyReady(const QByteArray &path) override { ::unlink(path.constData()); }
 };
 
 // Prepares, in the current directory `directory`, a store whose Open fails at the
