@@ -6,7 +6,10 @@ in an empty directory, waits for its main window "Tarvolin:", checks that the
 working copy Data.db holds the embedded glossary, asks the window manager to
 close the window (_NET_CLOSE_WINDOW, as the title bar's close box does),
 answers the exit question with Enter (Yes is the default) and checks that the
-program ended with 0 and deleted the working copy. Everything it starts is
+program ended with 0 and deleted the working copy. Then starts it where no
+file can be created (/proc), confirms the one message with Enter and checks
+that it ended with 1, so that scripts can tell a failed start from a normal
+end. Everything it starts is
 ended again, whatever happens. Exits 77 (skipped) only when Xvfb is missing.
 
 Usage: run_as_user.py TARVOLIN_EXECUTABLE EMBEDDED_DATABASE
@@ -23,6 +26,7 @@ import time
 SKIPPED = 77
 MAIN_TITLE = "Tarvolin:"
 QUESTION_TITLE = "Figyelem:"
+MESSAGE_TITLE = "Tarvolin"  # the start-up messages carry the program's name
 
 
 class Failure(Exception):
@@ -161,6 +165,20 @@ def main():
             if os.path.exists(working_copy):
                 raise Failure("the working copy is still there")
             print(f"ended with 0, working copy deleted ({time.monotonic() - started:.1f} s)")
+
+            # Not even root can create a file in /proc: start-up fails at its write.
+            program = subprocess.Popen([executable], cwd="/proc", env=env, stdout=log, stderr=log)
+            message = wait_for(f'the message "{MESSAGE_TITLE}"', lambda: window_titled(env, MESSAGE_TITLE))
+            run(env, "wmctrl", "-i", "-a", message)
+            wait_for("the message to have the focus", lambda: active_window(env) == int(message, 16))
+            run(env, "xdotool", "key", "Return")
+            try:
+                code = program.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                raise Failure("the program did not end after its start-up message")
+            if code != 1:
+                raise Failure(f"a failed start ended with {code}, not 1")
+            print(f"failed start ended with 1 ({time.monotonic() - started:.1f} s)")
         return 0
     except Failure as failure:
         print(f"FAILED: {failure}")
