@@ -1,6 +1,9 @@
 // Start-up cost of the program's main window beside a bare Qt main window of the
 // same size, each in a fresh process: time from process start to the first
 // painted main window, peak memory, and CPU used while idle with the window shown.
+// Also, from process start to the window being shown with its working copy
+// written, the program beside a bare window with the same frame (menu bar, three
+// tabs, a two-panel status bar) that writes as many bytes when it is shown.
 //   build/bench/bench_startup [runs] [idle-seconds]
 // Uses the platform Qt picks (set DISPLAY for a real X server, or it falls back
 // to QT_QPA_PLATFORM=offscreen).
@@ -14,9 +17,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -90,6 +97,38 @@ void Mark(const char *phase)
     std::printf("mark %s %lld\n", phase, NowNs());
 }
 
+// The frame of the program's main window with nothing in it, writing a file of
+// the working copy's size when first shown, as the program writes its own.
+class TBareFrame : public QMainWindow {
+public:
+    TBareFrame()
+    {
+        QMenu *menu = menuBar()->addMenu(QStringLiteral("&Lehetőségek"));
+        menu->addAction(QStringLiteral("&Kilépés"));
+        auto *tabs = new QTabWidget;
+        for (const char *caption : {"Lexikon", "Keresés", "Bemutatkozás"})
+            tabs->addTab(new QWidget, QString::fromUtf8(caption));
+        setCentralWidget(tabs);
+        statusBar()->addWidget(new QLabel, 1);
+        statusBar()->addPermanentWidget(new QLabel(QStringLiteral("2026. 12. 16. 10:00:00")));
+        setFixedSize(702, 549 + menuBar()->sizeHint().height());
+    }
+
+    void setVisible(bool visible) override
+    {
+        if (visible && !m_written) {
+            m_written = true;
+            QFile file(QStringLiteral("Data.db"));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(QByteArray(131072, '\0')) != 131072)
+                std::abort();
+        }
+        QMainWindow::setVisible(visible);
+    }
+
+private:
+    bool m_written = false;
+};
+
 int Child(const char *mode, int idleSeconds, int argc, char **argv)
 {
     const bool program = std::strcmp(mode, "app") == 0;
@@ -98,6 +137,15 @@ int Child(const char *mode, int idleSeconds, int argc, char **argv)
         fontWarmUp.emplace();
     QApplication app(argc, argv);
     Mark("application");
+    if (std::strcmp(mode, "frame") == 0) {
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        TBareFrame window;
+        TFirstPaint probe(&window, idleSeconds);
+        window.show();
+        Mark("show");
+        return QApplication::exec();
+    }
     if (!program) {
         QMainWindow window;
         window.setFixedSize(702, 549);
@@ -215,7 +263,8 @@ int main(int argc, char **argv)
         std::vector<std::string> phaseNames;
         std::vector<std::vector<double>> phases; // per phase, the ms it took in each run
     };
-    std::vector<TKind> kinds = {{"app", "tarvolin"}, {"bare", "bare window"}, {"text", "window with text"}};
+    std::vector<TKind> kinds = {
+        {"app", "tarvolin"}, {"bare", "bare window"}, {"text", "window with text"}, {"frame", "bare frame"}};
     for (int i = 0; i < runs; ++i)
         for (TKind &kind : kinds) {
             const TSample sample = Run(argv[0], kind.mode, 0);
@@ -249,6 +298,18 @@ int main(int argc, char **argv)
             std::printf(" %s %.1f", kind.phaseNames[m].c_str(), Median(kind.phases[m]));
         std::printf("\n");
     }
+    // Until shown with the working copy written: the end of the "show" phase.
+    const auto shownMs = [](const TKind &kind) {
+        std::vector<double> totals(kind.phases.front().size(), 0.0);
+        for (std::size_t m = 0; m < kind.phases.size() && kind.phaseNames[m] != "paint"; ++m)
+            for (std::size_t run = 0; run < totals.size(); ++run)
+                totals[run] += kind.phases[m][run];
+        return Median(totals);
+    };
+    const TKind &frame = kinds.back();
+    std::printf("  shown, working copy written: tarvolin %.1f ms, bare frame %.1f ms (tarvolin %.2fx, +%.1f MiB)\n",
+                shownMs(app), shownMs(frame), shownMs(app) / shownMs(frame),
+                double(app.peakKiB - frame.peakKiB) / 1024.0);
     const TSample idleApp = Run(argv[0], "app", idleSeconds);
     const TSample idleBare = Run(argv[0], "bare", idleSeconds);
     std::printf("  CPU in %d idle seconds: tarvolin %.1f ms, bare window %.1f ms\n", idleSeconds, idleApp.idleCpuMs,
