@@ -2,6 +2,7 @@
 #include "WorkingCopy.h"
 
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,18 +13,31 @@ namespace {
 // How many other names are tried when "Data.db" is taken, before giving up.
 constexpr int kMaxAlternatives = 1000;
 
-QByteArray NameAt(int attempt)
-{
-    return attempt == 0 ? QByteArray("Data.db") : QByteArray("Data-").append(QByteArray::number(attempt)).append(".db");
-}
+// The program's own names in one directory: "Data.db", "Data-1.db", ... Built in
+// one buffer, since start-up looks at every one of them.
+class TNames {
+public:
+    explicit TNames(const QByteArray &directory) : m_path(directory)
+    {
+        if (!m_path.endsWith('/'))
+            m_path.append('/');
+        m_directoryLength = m_path.size();
+    }
 
-QByteArray Join(const QByteArray &directory, const QByteArray &name)
-{
-    QByteArray path = directory;
-    if (!path.endsWith('/'))
-        path.append('/');
-    return path.append(name);
-}
+    const QByteArray &At(int attempt)
+    {
+        m_path.truncate(m_directoryLength);
+        if (attempt == 0)
+            return m_path.append("Data.db");
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, attempt).ptr;
+        return m_path.append("Data-").append(digits, end - digits).append(".db");
+    }
+
+private:
+    QByteArray m_path;
+    qsizetype m_directoryLength = 0;
+};
 
 // Whatever cannot be shown absent counts as present: a name is taken by a file,
 // a directory, a link, or a directory entry we may not look at.
@@ -126,13 +140,14 @@ TWorkingCopy::~TWorkingCopy()
 
 bool TWorkingCopy::Create(const QByteArray &directory, QByteArrayView bytes)
 {
+    TNames names(directory);
     for (int attempt = 0; attempt <= kMaxAlternatives; ++attempt)
-        RemoveIfOrphan(Join(directory, NameAt(attempt)), bytes);
+        RemoveIfOrphan(names.At(attempt), bytes);
 
     // Created exclusively, never following a link: whatever already stands at a
     // name (file, directory, symbolic link, side file) is left alone.
     for (int attempt = 0; attempt <= kMaxAlternatives; ++attempt) {
-        const QByteArray path = Join(directory, NameAt(attempt));
+        const QByteArray path = names.At(attempt);
         if (SideFileStands(path))
             continue;
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
