@@ -19,7 +19,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev
     qt6-translations-l10n fonts-wine fonts-dejavu-core
     clang-format xvfb openbox x11-utils imagemagick wmctrl xdotool python3
-    librsvg2-bin desktop-file-utils appstream dpkg-dev file
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian man-db groff-base gzip
 )
 missing=()
 for package in "${packages[@]}"; do

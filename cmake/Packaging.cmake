@@ -6,6 +6,49 @@ include(GNUInstallDirs)
 set_target_properties(tarvolin PROPERTIES INSTALL_RPATH "")
 install(TARGETS tarvolin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The Debian copyright file, the changelog and the manual pages (English and
+# Hungarian), also installed by `cmake --install`.
+set(tarvolin_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarvolin)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${tarvolin_doc_dir})
+
+# Each release names its version in the changelog's newest entry and in the title
+# line of both manual pages; a release that forgets one stops here.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/changelog docs/man/tarvolin.1
+                                                               docs/man/hu/tarvolin.1)
+string(REPLACE "." "\\." tarvolin_version_re ${PROJECT_VERSION})
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog tarvolin_changelog_head LIMIT_COUNT 1)
+if(NOT tarvolin_changelog_head MATCHES "^tarvolin \\(${tarvolin_version_re}\\) ")
+  message(FATAL_ERROR "packaging/changelog: the newest entry is not version ${PROJECT_VERSION}")
+endif()
+foreach(page docs/man/tarvolin.1 docs/man/hu/tarvolin.1)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${page} title REGEX "^\\.TH ")
+  if(NOT title MATCHES "\"Tarvolin ${tarvolin_version_re}\"")
+    message(FATAL_ERROR "${page}: the .TH line does not name version ${PROJECT_VERSION}")
+  endif()
+endforeach()
+
+# Debian wants the changelog and the manual pages gzipped; -n leaves out the name and
+# time stamp, so the same source gives the same bytes on every build.
+find_program(TARVOLIN_GZIP gzip REQUIRED)
+set(tarvolin_gzipped)
+function(tarvolin_install_gzipped source name destination)
+  set(plain ${PROJECT_BINARY_DIR}/package-docs/${name})
+  get_filename_component(dir ${plain} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${plain}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${source} ${plain}
+    COMMAND ${TARVOLIN_GZIP} -9nf ${plain}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+    VERBATIM)
+  install(FILES ${plain}.gz DESTINATION ${destination})
+  set(tarvolin_gzipped ${tarvolin_gzipped} ${plain}.gz PARENT_SCOPE)
+endfunction()
+tarvolin_install_gzipped(packaging/changelog changelog ${tarvolin_doc_dir})
+tarvolin_install_gzipped(docs/man/tarvolin.1 man1/tarvolin.1 ${CMAKE_INSTALL_MANDIR}/man1)
+tarvolin_install_gzipped(docs/man/hu/tarvolin.1 hu/man1/tarvolin.1 ${CMAKE_INSTALL_MANDIR}/hu/man1)
+add_custom_target(package_docs ALL DEPENDS ${tarvolin_gzipped})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvolin)
 set(CPACK_PACKAGE_VENDOR "Tarvoly Ödön")
