@@ -3,34 +3,101 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 
 namespace {
 // Room between a panel's edge and its text.
 constexpr int kTextMargin = 4;
 
-// The panels are painted, not child widgets: a screen reader reads their
-// texts, as they are at that moment, as the status bar's description.
-class TStatusBarAccessible : public QAccessibleWidget {
+// The panels are painted, not child widgets: to a screen reader each is a text of
+// its own, named by what it shows at that moment.
+class TPanelAccessible : public QAccessibleInterface {
 public:
-    explicit TStatusBarAccessible(QWidget *bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
+    TPanelAccessible(TStatusBar *bar, int index) : m_bar(bar), m_index(index) {}
 
+    int Index() const { return m_index; }
+
+    bool isValid() const override { return m_bar && m_index < m_bar->PanelCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return m_bar ? QAccessible::queryAccessibleInterface(m_bar.data()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Description)
-            return QAccessibleWidget::text(t);
-        const auto *bar = static_cast<const TStatusBar *>(widget());
-        QStringList texts;
-        for (int i = 0; i < bar->PanelCount(); ++i)
-            if (!bar->PanelText(i).isEmpty())
-                texts << bar->PanelText(i);
-        return texts.join(QStringLiteral("; "));
+        return t == QAccessible::Name && isValid() ? m_bar->PanelText(m_index) : QString();
     }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect panel = m_bar->PanelRect(m_index);
+        return QRect(m_bar->mapToGlobal(panel.topLeft()), panel.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !m_bar || !m_bar->isVisible();
+        return state;
+    }
+
+private:
+    QPointer<TStatusBar> m_bar;
+    int m_index;
+};
+
+class TStatusBarAccessible : public QAccessibleWidget {
+public:
+    explicit TStatusBarAccessible(TStatusBar *bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
+
+    ~TStatusBarAccessible() override
+    {
+        for (const QAccessible::Id id : m_panels)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QAccessibleInterface *Panel(int index) const
+    {
+        const auto *bar = static_cast<TStatusBar *>(widget());
+        if (index < 0 || index >= bar->PanelCount())
+            return nullptr;
+        while (int(m_panels.size()) <= index)
+            m_panels.push_back(QAccessible::registerAccessibleInterface(
+                new TPanelAccessible(static_cast<TStatusBar *>(widget()), int(m_panels.size()))));
+        return QAccessible::accessibleInterface(m_panels.at(std::size_t(index)));
+    }
+
+    int childCount() const override { return static_cast<TStatusBar *>(widget())->PanelCount(); }
+    QAccessibleInterface *child(int index) const override { return Panel(index); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto *panel = dynamic_cast<const TPanelAccessible *>(child);
+        return panel && panel->parent() == this ? panel->Index() : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (Panel(i)->rect().contains(x, y))
+                return Panel(i);
+        return nullptr;
+    }
+
+private:
+    mutable std::vector<QAccessible::Id> m_panels;
 };
 
 QAccessibleInterface *StatusBarAccessibleFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1StringView(TStatusBar::staticMetaObject.className()) && object && object->isWidgetType())
-        return new TStatusBarAccessible(static_cast<QWidget *>(object));
+        return new TStatusBarAccessible(static_cast<TStatusBar *>(object));
     return nullptr;
 }
 
@@ -56,6 +123,14 @@ void TStatusBar::SetPanelText(int index, const QString &text)
         return;
     panel.text = text;
     update(PanelRect(index));
+    // Screen readers hear of the change only while the window is on screen: the
+    // clock, rewritten every second, says nothing to anyone while it is hidden.
+    if (!QAccessible::isActive() || !isVisible() || window()->isMinimized())
+        return;
+    if (const auto *iface = dynamic_cast<TStatusBarAccessible *>(QAccessible::queryAccessibleInterface(this))) {
+        QAccessibleEvent event(iface->Panel(index), QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QRect TStatusBar::PanelRect(int index) const

@@ -1,9 +1,13 @@
 // What a screen reader meets in each window, read through Qt's accessibility
 // interface: every control's name, role and description, the navigator buttons
-// named by their hints, the hit count named with its number, and the about
-// page's lines that are links, which open when pressed.
+// named by their hints, the hit count named with its number, the about page's
+// lines that are links, which open when pressed, the browse grid as a table of
+// the whole list that reports every move of the current entry, and the status
+// bar's panels as texts that report their changes.
 #include "AppFont.h"
 #include "DetailWindow.h"
+#include "EntryGrid.h"
+#include "EntryGridModel.h"
 #include "EntryList.h"
 #include "Form1.h"
 #include "GlossaryStore.h"
@@ -22,6 +26,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 #include <functional>
 #include <memory>
@@ -38,6 +45,54 @@ QAccessibleInterface *Accessible(QObject *object)
     return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
 }
 
+// What the accessibility layer is told about the watched objects and their parts,
+// one line an event: "Focus 3 T00012" for a cell (its row, its name), "Focus table"
+// for the grid itself, "Reset" for a new list, "NameChanged 1 12:00:00" for a panel.
+// The item view's own notices about the rows in view are left out.
+struct TEventLog {
+    QList<const QObject *> watched;
+    QStringList events;
+};
+
+TEventLog g_log;
+
+void RecordEvent(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (!iface)
+        return;
+    const bool part = !iface->object(); // a cell or a panel, named in its parent
+    const QAccessibleInterface *owner = part ? iface->parent() : iface;
+    if (!owner || !g_log.watched.contains(owner->object()))
+        return;
+    QString type;
+    switch (event->type()) {
+    case QAccessible::Focus:
+        type = u"Focus"_qs;
+        break;
+    case QAccessible::ActiveDescendantChanged:
+        type = u"ActiveDescendant"_qs;
+        break;
+    case QAccessible::NameChanged:
+        type = u"NameChanged"_qs;
+        break;
+    case QAccessible::TableModelChanged:
+        if (static_cast<QAccessibleTableModelChangeEvent *>(event)->modelChangeType()
+            == QAccessibleTableModelChangeEvent::ModelReset)
+            g_log.events << u"Reset"_qs;
+        return;
+    default:
+        return;
+    }
+    if (!part) {
+        g_log.events << type + u" table"_qs;
+        return;
+    }
+    const int index =
+        iface->tableCellInterface() ? iface->tableCellInterface()->rowIndex() : owner->indexOfChild(iface);
+    g_log.events << u"%1 %2 %3"_qs.arg(type).arg(index).arg(iface->text(QAccessible::Name));
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -52,7 +107,48 @@ private:
     QByteArray m_fixture;
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<TForm2> m_form2;
+    // The delivered glossary, for the grid's walks through it.
+    std::unique_ptr<TForm1> m_glossary;
+    std::unique_ptr<TForm2> m_glossaryDetail;
     QStringList m_opened;
+
+    TDBGrid *Grid() { return m_glossary->findChild<TDBGrid *>(u"DBGrid1"_qs); }
+    QAccessibleTableInterface *GridTable() { return Accessible(Grid())->tableInterface(); }
+
+    // The full list, its first entry current, the grid holding the focus; nothing logged.
+    void StartOnFullList()
+    {
+        m_glossary->findChild<QTabWidget *>(u"PageControl1"_qs)->setCurrentIndex(0);
+        m_glossary->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_glossary.get()));
+        m_glossary->EntryList().ShowAll();
+        Grid()->setFocus();
+        QTRY_VERIFY(Grid()->hasFocus());
+        QCoreApplication::processEvents(); // what the focus sends later
+        g_log.watched = {Grid()};
+        g_log.events.clear();
+    }
+
+    // Moves the current entry the way a user does; the log holds what that move sent.
+    void Act(const QString &action)
+    {
+        if (action == u"Down") {
+            QTest::keyClick(Grid(), Qt::Key_Down);
+        } else if (action == u"detail window step") {
+            m_glossaryDetail->findChild<QAbstractButton *>(u"nbNext"_qs)->click();
+        } else {
+            // On the search page, from the term box or the reset button, as a user clicks.
+            m_glossary->findChild<QTabWidget *>(u"PageControl1"_qs)->setCurrentIndex(1);
+            auto *edit = m_glossary->findChild<QLineEdit *>(u"Edit1"_qs);
+            const bool reset = action == u"reset";
+            auto *button = m_glossary->findChild<QPushButton *>(reset ? u"BitBtn2"_qs : u"BitBtn1"_qs);
+            edit->setText(reset ? QString() : action.section(u' ', 1));
+            (reset ? static_cast<QWidget *>(button) : edit)->setFocus();
+            QCoreApplication::processEvents();
+            g_log.events.clear();
+            button->click();
+        }
+    }
 
     QWidget *Window(const QString &name)
     {
@@ -82,10 +178,30 @@ private Q_SLOTS:
         m_form2 = std::make_unique<TForm2>(m_form1->EntryList());
         for (const char *scheme : {"mailto", "http", "https"})
             QDesktopServices::setUrlHandler(QLatin1StringView(scheme), this, "Open");
+
+        m_glossary = std::make_unique<TForm1>(); // the embedded glossary, its working copy beside the other
+        m_glossary->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_glossary.get()));
+        m_glossaryDetail = std::make_unique<TForm2>(m_glossary->EntryList());
+
+        // As when a screen reader listens: events are sent, and here they are logged.
+        // The offscreen platform has no bridge that a listener could switch on; its
+        // stand-in is switched on directly, as Qt's own accessibility tests do.
+        QAccessible::installUpdateHandler(RecordEvent);
+        QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        QVERIFY(QAccessible::isActive());
     }
 
     void cleanupTestCase()
     {
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        m_glossaryDetail.reset();
+        m_glossary->Store().Close();
+        m_glossary->hide();
+        m_glossary.reset();
         for (const char *scheme : {"mailto", "http", "https"})
             QDesktopServices::unsetUrlHandler(QLatin1StringView(scheme));
         m_form2.reset();
@@ -200,7 +316,8 @@ private Q_SLOTS:
                 if (node->text(QAccessible::Name).trimmed().isEmpty())
                     unnamed << here;
             }
-            if (node->role() == QAccessible::Table || node->role() == QAccessible::EditableText)
+            if (node->role() == QAccessible::Table || node->role() == QAccessible::EditableText
+                || node->role() == QAccessible::StatusBar)
                 return; // their children are the content, not controls
             for (int i = 0; i < node->childCount(); ++i)
                 walk(node->child(i), here);
@@ -220,22 +337,173 @@ private Q_SLOTS:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
     }
 
-    // The status bar's panels are painted: their texts are its description.
-    void statusBarReadsItsPanels()
+    // The status bar's panels are painted, yet each is a text of its own, named by
+    // what it shows, which tells of a new text only while the window is shown.
+    void statusBarPanelsAreTexts_data()
     {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("hint") << int(TForm1::kHintPanel) << true;
+        QTest::newRow("clock") << int(TForm1::kClockPanel) << true;
+        QTest::newRow("hint, window hidden") << int(TForm1::kHintPanel) << false;
+        QTest::newRow("clock, window hidden") << int(TForm1::kClockPanel) << false;
+    }
+
+    void statusBarPanelsAreTexts()
+    {
+        QFETCH(int, panel);
+        QFETCH(bool, shown);
         auto *bar = m_form1->findChild<TStatusBar *>(u"StatusBar1"_qs);
         QAccessibleInterface *iface = Accessible(bar);
         QVERIFY(iface);
         QCOMPARE(iface->text(QAccessible::Name), u"Állapotsor"_qs);
         QCOMPARE(iface->role(), QAccessible::StatusBar);
-        m_form1->Timer1Timer();
-        const QString clock = bar->PanelText(TForm1::kClockPanel);
-        QVERIFY(!clock.isEmpty());
+        QCOMPARE(iface->childCount(), 2);
+        QAccessibleInterface *text = iface->child(panel);
+        QVERIFY(text && text->isValid());
+        QCOMPARE(text->role(), QAccessible::StaticText);
+        QCOMPARE(iface->indexOfChild(text), panel);
+
+        bar->SetPanelText(panel, QString());
+        if (!shown)
+            m_form1->hide();
+        g_log.watched = {bar};
+        g_log.events.clear();
+        if (panel == TForm1::kClockPanel)
+            m_form1->Timer1Timer(); // a tick; no event loop runs until the log is read
+        else
+            bar->SetPanelText(panel, u"Névjegy !"_qs);
+        const QString now = bar->PanelText(panel);
+        QVERIFY(!now.isEmpty());
+        QCOMPARE(text->text(QAccessible::Name), now);
+        const QStringList told = {u"NameChanged %1 %2"_qs.arg(panel).arg(now)};
+        QCOMPARE(g_log.events, shown ? told : QStringList());
+        bar->SetPanelText(panel, now); // the same text again: nothing new to tell
+        QCOMPARE(g_log.events, shown ? told : QStringList());
+
+        g_log.watched.clear();
         bar->SetPanelText(TForm1::kHintPanel, QString());
-        QCOMPARE(iface->text(QAccessible::Description), clock);
-        bar->SetPanelText(TForm1::kHintPanel, u"Névjegy !"_qs);
-        QCOMPARE(iface->text(QAccessible::Description), u"Névjegy !; "_qs + clock);
-        bar->SetPanelText(TForm1::kHintPanel, QString());
+        if (!shown) {
+            m_form1->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+        }
+    }
+
+    // The grid is a table of the whole list, with one column, "Cím"; the current
+    // entry's row is selected and its cell, named by the term, has the focus. Every
+    // move of the current entry while the grid has the focus is told for the new
+    // cell, after the news of a new list when there is one.
+    void gridFollowsTheCurrentEntry_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("current"); // the entry, from 0; -1 for none
+        QTest::addColumn<bool>("newList");
+        QTest::newRow("key") << u"Down"_qs << 726 << 1 << false;
+        QTest::newRow("detail window") << u"detail window step"_qs << 726 << 1 << false;
+        QTest::newRow("search, 20 hits") << u"search cpu"_qs << 20 << 0 << true;
+        QTest::newRow("search, no hits") << u"search qxz"_qs << 0 << -1 << true;
+        QTest::newRow("reset") << u"reset"_qs << 726 << 0 << true;
+    }
+
+    void gridFollowsTheCurrentEntry()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, rows);
+        QFETCH(int, current);
+        QFETCH(bool, newList);
+        StartOnFullList();
+        if (action == u"reset")
+            m_glossary->EntryList().Search(u"cpu"_qs); // something to reset from
+        g_log.events.clear();
+        Act(action);
+
+        const TEntryList &list = m_glossary->EntryList();
+        QCOMPARE(list.RecordCount(), rows);
+        const QString term = current >= 0 ? list.Current()->KIF : QString();
+        QStringList expected;
+        if (newList) // closed, opened, and the grid has the focus again
+            expected << u"Reset"_qs << u"Reset"_qs << u"Focus table"_qs;
+        if (current >= 0)
+            expected << u"Focus %1 %2"_qs.arg(current).arg(term) << u"ActiveDescendant %1 %2"_qs.arg(current).arg(term);
+        QTRY_COMPARE(g_log.events, expected);
+        QVERIFY(Grid()->hasFocus());
+
+        QAccessibleTableInterface *table = GridTable();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), rows);
+        QCOMPARE(table->columnCount(), 1);
+        QCOMPARE(table->columnDescription(0), u"Cím"_qs);
+        QAccessibleInterface *grid = Accessible(Grid());
+        QCOMPARE(grid->childCount(), 1 + rows);
+        QCOMPARE(grid->child(0)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(grid->child(0)->text(QAccessible::Name), u"Cím"_qs);
+        QCOMPARE(table->selectedRows(), current >= 0 ? QList<int>{current} : QList<int>{});
+        QAccessibleInterface *cell = grid->focusChild();
+        if (current < 0) {
+            QVERIFY(!cell);
+            QVERIFY(table->selectedCells().isEmpty());
+            return;
+        }
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), term);
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), current);
+        QCOMPARE(table->cellAt(current, 0), cell);
+        QCOMPARE(table->selectedCells(), QList<QAccessibleInterface *>{cell});
+        QCOMPARE(grid->indexOfChild(cell), 1 + current);
+        QVERIFY(cell->state().selected);
+        QVERIFY(cell->state().focused);
+        QVERIFY(!cell->state().offscreen);
+        // Where the cell is on screen is where the grid draws the current row.
+        const QPoint centre = cell->rect().center();
+        QCOMPARE(grid->childAt(centre.x(), centre.y()), cell);
+        const QModelIndex shown = Grid()->indexAt(Grid()->viewport()->mapFromGlobal(centre));
+        QCOMPARE(shown.row(), Grid()->Rows().CurrentRow());
+        QCOMPARE(shown.data().toString(), term);
+    }
+
+    // Without the focus the grid keeps the current entry up to date, but claims no focus.
+    void gridMovedElsewhereClaimsNoFocus()
+    {
+        StartOnFullList();
+        m_glossary->findChild<QTabWidget *>(u"PageControl1"_qs)->setCurrentIndex(1);
+        m_glossary->findChild<QLineEdit *>(u"Edit1"_qs)->setFocus();
+        QTRY_VERIFY(!Grid()->hasFocus());
+        g_log.events.clear();
+        m_glossaryDetail->findChild<QAbstractButton *>(u"nbNext"_qs)->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(g_log.events, QStringList());
+        QCOMPARE(GridTable()->selectedRows(), QList<int>{1});
+        QVERIFY(!Accessible(Grid())->focusChild());
+        QVERIFY(!GridTable()->cellAt(1, 0)->state().focused);
+    }
+
+    // A cell far below the window is read when asked, through the list, which then
+    // holds that row; moved there, the grid shows the same term in its current row.
+    void cellsOutsideTheWindowAreReadOnRequest()
+    {
+        StartOnFullList();
+        TEntryList &list = m_glossary->EntryList();
+        const int far = 700;
+        QVERIFY(list.FetchedCount() < far); // the grid read only what it shows
+        QAccessibleInterface *cell = GridTable()->cellAt(far, 0);
+        QVERIFY(cell && cell->isValid());
+        QVERIFY(cell->state().offscreen);
+        QVERIFY(!cell->state().selected);
+        QVERIFY(cell->rect().isEmpty());
+        const QString term = cell->text(QAccessible::Name);
+        QVERIFY(!term.isEmpty());
+        QVERIFY(list.FetchedCount() > far);
+        QVERIFY(!GridTable()->cellAt(726, 0)); // past the last entry
+
+        list.SetRecNo(far + 1);
+        QCOMPARE(Grid()->Rows().index(Grid()->Rows().CurrentRow(), 0).data().toString(), term);
+        QCOMPARE(GridTable()->cellAt(far, 0), cell);
+        QVERIFY(cell->state().selected);
+        QVERIFY(!cell->state().offscreen);
+        QCOMPARE(g_log.events,
+                 QStringList({u"Focus %1 %2"_qs.arg(far).arg(term), u"ActiveDescendant %1 %2"_qs.arg(far).arg(term)}));
     }
 
     void hitCountIsNamedWithTheNewCount()

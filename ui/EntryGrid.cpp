@@ -2,10 +2,12 @@
 
 #include "AppFont.h"
 #include "Dialogs.h"
+#include "EntryGridAccessible.h"
 #include "EntryGridModel.h"
 #include "EntryList.h"
 #include "Hints.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -15,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -142,6 +145,7 @@ TDBGrid::TDBGrid(TEntryList &list, QWidget *parent)
     connect(bar, &QScrollBar::valueChanged, this, &TDBGrid::ScrollBarDropped);
 
     Hints::SetHint(this, kGridHint);
+    QAccessible::installFactory(EntryGridAccessible::Factory); // once: it is not added twice
 
     m_list.AddObserver(this);
     Dialogs::Guarded(this, [this] { Sync(true); });
@@ -157,8 +161,40 @@ int TDBGrid::VisibleRowCount() const
     return std::max(1, viewport()->height() / verticalHeader()->defaultSectionSize());
 }
 
+int TDBGrid::EntryCount() const
+{
+    if (!m_list.Active())
+        return 0;
+    return std::max(m_list.RecordCount(), m_rows->Top() - 1 + m_rows->rowCount());
+}
+
+int TDBGrid::CurrentEntry() const
+{
+    const int row = m_rows->CurrentRow();
+    return row < 0 ? -1 : m_rows->Top() - 1 + row;
+}
+
+QString TDBGrid::TermOf(int entry)
+{
+    const int row = entry - (m_rows->Top() - 1);
+    if (row >= 0 && row < m_rows->rowCount())
+        return m_rows->index(row, 0).data().toString();
+    try {
+        const std::optional<TGlossaryEntry> found = m_list.Entry(entry + 1);
+        return found ? found->KIF : QString();
+    } catch (const std::exception &) {
+        return {}; // a screen reader's question is no place for an error box
+    }
+}
+
 void TDBGrid::ActiveChanged()
 {
+    // Another list, or none: its cells are new, and so is its current entry, even in the same row.
+    m_announcedEntry = -1;
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&reset);
+    }
     Sync(true);
 }
 
@@ -217,6 +253,43 @@ void TDBGrid::Sync(bool fromTop)
     }
     viewport()->update();
     verticalHeader()->viewport()->update();
+    AnnounceCurrent();
+}
+
+void TDBGrid::AnnounceCurrent()
+{
+    const int entry = CurrentEntry();
+    if (entry == m_announcedEntry)
+        return;
+    m_announcedEntry = entry;
+    if (hasFocus())
+        SendCurrentFocus();
+}
+
+void TDBGrid::SendCurrentFocus()
+{
+    const int entry = CurrentEntry();
+    if (entry < 0 || !QAccessible::isActive())
+        return;
+    for (const QAccessible::Event type : {QAccessible::Focus, QAccessible::ActiveDescendantChanged}) {
+        QAccessibleEvent event(this, type);
+        event.setChild(EntryGridAccessible::ChildOfEntry(entry));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TDBGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // The grid's own focus event is sent once this handler has returned; the
+    // current cell's must come after it, or a screen reader would stop at the table.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                SendCurrentFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 void TDBGrid::UpdateScrollBar()

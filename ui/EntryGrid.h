@@ -28,6 +28,14 @@ public:
     // The rows on show and the entry number of the first one.
     const TEntryGridModel &Rows() const { return *m_rows; }
 
+    // For screen readers, which are told of every entry, not only the rows on show.
+    // The number of entries: RecordCount, or one more while a new entry is made.
+    int EntryCount() const;
+    // The current entry, counted from 0; -1 with none.
+    int CurrentEntry() const;
+    // An entry's term (counted from 0); outside the window it is read through the list.
+    QString TermOf(int entry);
+
     void ActiveChanged() override;
     void DataSetChanged() override;
     void DataSetScrolled(int distance) override;
@@ -47,6 +55,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
@@ -61,6 +70,8 @@ private:
     void ClickRow(int row);
     bool AcquireFocus(const QEvent *event);
     template <typename F> void Move(F &&move);
+    void AnnounceCurrent();
+    void SendCurrentFocus();
 
     TEntryList &m_list;
     TEntryGridModel *m_rows;
@@ -68,4 +79,5 @@ private:
     bool m_syncing = false;
     bool m_resyncPending = false;
     int m_wheelDelta = 0;
+    int m_announcedEntry = -1; // the current entry screen readers were last told of
 };

@@ -1,0 +1,352 @@
+#!/usr/bin/env python3
+"""The program as a blind user meets it: walked with the Orca screen reader.
+
+Starts, on a free display, Xvfb, openbox, a private session bus with the
+accessibility bus launcher, speech-dispatcher and Orca (with a fresh preferences
+directory and its debug log, which holds one "SPEECH OUTPUT: '...'" line per
+utterance), then the tarvolin executable in an empty directory. It clicks the
+first row of the browse grid and presses Down three times, and checks that Orca
+announced a table with as many rows as the glossary holds and spoke the three
+terms after the first; then it clicks the search tab, presses Tab through the
+term box and the two buttons, and checks that their names were spoken.
+Everything it starts is ended again, whatever happens. Exits 77 (skipped) only
+when Xvfb or Orca is missing.
+
+Orca is started by its own launcher code with its own command line
+("orca --replace -u PREFS --debug-file LOG"), except that it is shown no other
+instance: the plain launcher kills, or refuses to run beside, every Orca of the
+same user, which may be the user's own screen reader or a parallel test run.
+
+Usage: orca_walk.py TARVOLIN_EXECUTABLE EMBEDDED_DATABASE
+"""
+
+import os
+import re
+import select
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIPPED = 77
+MAIN_TITLE = "Tarvolin:"
+GRID_NAME = "Fogalmak"
+SEARCH_TAB = "Keresés"
+SEARCH_CONTROLS = ["Keresendő kifejezés", "Keresés indítása", "Korábbi keresés törlése /alaphelyzet/"]
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+# Runs Orca's own launcher (the executable "orca") in this interpreter, shown no other
+# instance, its debug log written line by line so that it can be followed.
+ORCA_SHIM = """
+import functools, runpy, sys
+launcher = runpy.run_path(sys.argv[1], run_name="orca_launcher")
+scope = launcher["main"].__globals__
+scope["otherOrcas"] = lambda: []
+scope["setProcessName"] = lambda name: False
+scope["open"] = functools.partial(open, buffering=1)
+sys.argv = ["orca"] + sys.argv[2:]
+sys.exit(launcher["main"]())
+"""
+
+# Prints the screen rectangle of an accessible object of the program, found through AT-SPI.
+ATSPI_EXTENTS = """
+import sys, pyatspi
+pid, what, name = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+app = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.get_process_id() == pid)
+if what == "cell":
+    table = pyatspi.findDescendant(app, lambda o: o.getRole() == pyatspi.ROLE_TABLE and o.name == name)
+    target = table.queryTable().getAccessibleAt(0, 0)
+else:
+    target = pyatspi.findDescendant(app, lambda o: o.getRole() == pyatspi.ROLE_PAGE_TAB and o.name == name)
+box = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+print(box.x, box.y, box.width, box.height)
+"""
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, condition, timeout=20.0, interval=0.05):
+    """Polls until condition() returns something true and returns it."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(interval)
+    raise Failure(f"timed out after {timeout:g} s waiting for {what}")
+
+
+def run(env, *command):
+    done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=10)
+    return done.stdout if done.returncode == 0 else None
+
+
+def window_titled(env, title):
+    listing = run(env, "wmctrl", "-l") or ""
+    for line in listing.splitlines():
+        parts = line.split(None, 3)  # id, desktop, host, title
+        if len(parts) == 4 and parts[3] == title:
+            return parts[0]
+    return None
+
+
+def start_xvfb(log):
+    """Xvfb on a display number it finds free itself, which it reports through a pipe."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=log, stderr=log, start_new_session=True)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 20
+    while not number.endswith(b"\n"):
+        if time.monotonic() > deadline or xvfb.poll() is not None:
+            os.close(read_end)
+            return xvfb, None
+        ready, _, _ = select.select([read_end], [], [], 0.2)
+        if ready:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+    os.close(read_end)
+    return xvfb, ":" + number.decode().strip() if number.strip() else None
+
+
+def stop(process):
+    """Ends a process started here, and whatever it started in its own process group."""
+    if process is None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait(timeout=5)
+    try:
+        os.killpg(process.pid, signal.SIGKILL)  # what it left behind in its group
+    except ProcessLookupError:
+        pass
+
+
+class SpeechLog:
+    """Orca's debug log, read as it grows: the utterances spoken so far."""
+
+    # The utterance, then perhaps a voice's name and the voice's settings.
+    PATTERN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?(?:\{.*\})?$", re.MULTILINE)
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = 0  # utterances already consumed by a check
+
+    def utterances(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                text = log.read()
+        except FileNotFoundError:
+            return []
+        return [match.group(1) for match in self.PATTERN.finditer(text)]
+
+    def wait_for(self, what, predicate, timeout=15.0):
+        """Waits until an utterance after those already consumed satisfies predicate; consumes up to it."""
+
+        def found():
+            spoken = self.utterances()
+            for index in range(self.seen, len(spoken)):
+                if predicate(spoken[index]):
+                    self.seen = index + 1
+                    return spoken[index]
+            return None
+
+        try:
+            return wait_for(what, found, timeout)
+        except Failure:
+            raise Failure(f"Orca did not say {what}; it said: {self.utterances()[self.seen:]}")
+
+
+def glossary_facts(database):
+    """The number of entries and the first four terms in the grid's order."""
+    connection = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
+    try:
+        count = connection.execute("SELECT COUNT(*) FROM tbl_Data").fetchone()[0]
+        terms = [row[0] for row in connection.execute("SELECT KIF FROM tbl_Data ORDER BY KIF LIMIT 4")]
+    finally:
+        connection.close()
+    return count, terms
+
+
+def interpreter_of(executable):
+    """The Python interpreter named on a script's first line."""
+    with open(executable, "rb") as script:
+        first = script.readline().decode(errors="replace").strip()
+    if not first.startswith("#!"):
+        return None
+    words = first[2:].split()
+    if words and os.path.basename(words[0]) == "env":
+        words = words[1:]
+    return shutil.which(words[0]) if words else None
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    executable, embedded = (os.path.abspath(path) for path in sys.argv[1:])
+    orca = shutil.which("orca")
+    if shutil.which("Xvfb") is None or orca is None:
+        print("SKIPPED: Xvfb or Orca is not installed (Debian packages xvfb, orca); this test needs both")
+        return SKIPPED
+    missing = [tool for tool in ("openbox", "wmctrl", "xdotool", "dbus-daemon", "dbus-send", "speech-dispatcher")
+               if shutil.which(tool) is None]
+    if not os.access(BUS_LAUNCHER, os.X_OK):
+        missing.append(BUS_LAUNCHER)
+    orca_python = interpreter_of(orca)
+    if orca_python is None:
+        missing.append("the Python interpreter of " + orca)
+    if missing:
+        print(f"FAILED: missing {', '.join(missing)} (run ./setup.sh, which installs them)")
+        return 1
+    row_count, terms = glossary_facts(embedded)
+
+    work = tempfile.mkdtemp(prefix="tarvolin-orca-")
+    log_path = os.path.join(work, "servers.log")
+    speech = SpeechLog(os.path.join(work, "orca.log"))
+    processes = []
+    started = time.monotonic()
+
+    def start(command, env, **options):
+        process = subprocess.Popen(command, env=env, stdout=log, stderr=log, start_new_session=True, **options)
+        processes.append(process)
+        return process
+
+    try:
+        with open(log_path, "w") as log:
+            xvfb, display = start_xvfb(log)
+            processes.append(xvfb)
+            if display is None:
+                raise Failure("Xvfb did not start")
+            print(f"Xvfb on {display}")
+
+            env = {key: value for key, value in os.environ.items()
+                   if key not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS",
+                                  "AT_SPI_BUS_ADDRESS", "SPEECHD_ADDRESS", "NO_AT_BRIDGE", "QT_ACCESSIBILITY")}
+            runtime = os.path.join(work, "runtime")
+            os.mkdir(runtime, 0o700)
+            bus = os.path.join(runtime, "bus")
+            speechd_socket = os.path.join(runtime, "speechd.sock")
+            env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime, HOME=work,
+                       XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
+                       XDG_CACHE_HOME=os.path.join(work, "cache"), GSETTINGS_BACKEND="memory",
+                       DBUS_SESSION_BUS_ADDRESS="unix:path=" + bus, SPEECHD_ADDRESS="unix_socket:" + speechd_socket,
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", LC_ALL="C.UTF-8", LANGUAGE="")
+
+            start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus], env)
+            wait_for("the session bus", lambda: os.path.exists(bus))
+            start([BUS_LAUNCHER, "--launch-immediately"], env)
+            wait_for("the accessibility bus", lambda: run(
+                env, "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus") and "true" in run(
+                env, "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"))
+            # A speech server whose one voice speaks into libao's null device: no sound card needed.
+            speechd = os.path.join(work, "speechd")
+            os.makedirs(os.path.join(speechd, "modules"))
+            with open(os.path.join(speechd, "speechd.conf"), "w") as conf:
+                conf.write('AudioOutputMethod "libao"\nAddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n')
+            with open(os.path.join(work, ".libao"), "w") as conf:
+                conf.write("default_driver=null\n")
+            start(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", speechd,
+                   "--communication-method", "unix_socket", "--socket-path", speechd_socket,
+                   "--pid-file", os.path.join(runtime, "speechd.pid"), "--log-dir", speechd], env)
+            wait_for("speech-dispatcher", lambda: os.path.exists(speechd_socket))
+
+            start(["openbox", "--sm-disable"], env)
+            wait_for("the window manager", lambda: run(env, "wmctrl", "-m"))
+
+            prefs = os.path.join(work, "orca-prefs")
+            os.mkdir(prefs)
+            start([orca_python, "-c", ORCA_SHIM, orca, "--replace", "-u", prefs, "--debug-file", speech.path], env)
+            speech.wait_for("that it is on", lambda said: "Screen reader on" in said, timeout=20)
+            print("Orca is on")
+
+            directory = os.path.join(work, "run")
+            os.mkdir(directory)
+            program = start([executable], env, cwd=directory)
+            wait_for(f'the window "{MAIN_TITLE}"', lambda: window_titled(env, MAIN_TITLE))
+            speech.wait_for("the window's title", lambda said: MAIN_TITLE in said)
+
+            def extents(what, name):
+                out = run(env, orca_python, "-c", ATSPI_EXTENTS, str(program.pid), what, name)
+                return [int(value) for value in out.split()] if out else None
+
+            def click(what, name):
+                x, y, width, height = wait_for(f"the {what} {name}", lambda: extents(what, name))
+                run(env, "xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+
+            def key_then_hear(key, what, predicate):
+                run(env, "xdotool", "key", key)
+                return speech.wait_for(what, predicate)
+
+            def is_term(term):
+                return lambda said: said in (term, term + ".")
+
+            # The keyboard way in: from the tab bar, which has the focus at start, into the grid.
+            speech.wait_for("the tab bar", lambda said: "page tab list" in said)
+            key_then_hear("Tab", f"a table of {row_count} rows", lambda said: f"table with {row_count} rows" in said)
+            speech.wait_for(f"the first term {terms[0]!r}", is_term(terms[0]))
+            for term in terms[1:3]:
+                key_then_hear("Down", repr(term), is_term(term))
+            # Back to the first row with the mouse; Down then goes on from there, not from the third.
+            click("cell", GRID_NAME)
+            for term in terms[1:4]:
+                key_then_hear("Down", repr(term), is_term(term))
+            # Orca's "where am I" asks the table itself where the current cell is.
+            key_then_hear("KP_Enter", f"row 4 of {row_count}", lambda said: f"row 4 of {row_count}" in said)
+            print(f"grid: a table of {row_count} rows; {terms[0]!r}, then {terms[1:4]}")
+
+            click("tab", SEARCH_TAB)
+            speech.wait_for(repr(SEARCH_CONTROLS[0]), lambda said: SEARCH_CONTROLS[0] in said)
+            for name in SEARCH_CONTROLS[1:]:
+                key_then_hear("Tab", repr(name), lambda said, n=name: n in said)
+            print(f"search tab: {SEARCH_CONTROLS}")
+
+            # Told to terminate, as at logout: it ends with 0 and deletes its working copy.
+            program.terminate()
+            try:
+                code = program.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                raise Failure("the program did not end after SIGTERM")
+            if code != 0:
+                raise Failure(f"the program ended with {code}, not 0")
+            if os.path.exists(os.path.join(directory, "Data.db")):
+                raise Failure("the working copy is still there")
+            for said in speech.utterances():
+                print(f"  SPEECH OUTPUT: '{said}'")
+            print(f"passed in {time.monotonic() - started:.1f} s")
+        return 0
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        for said in speech.utterances():
+            print(f"  SPEECH OUTPUT: '{said}'")
+        with open(log_path) as log:
+            print("--- program and server output ---\n" + log.read())
+        return 1
+    finally:
+        for process in reversed(processes):
+            stop(process)
+        if os.environ.get("TARVOLIN_E2E_KEEP"):
+            print(f"kept {work}")
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
