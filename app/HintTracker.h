@@ -22,9 +22,6 @@ public:
     // Watches the whole application from now on.
     explicit THintTracker(TShowHint show, QObject *parent = nullptr);
 
-    // The hint text in force, both parts.
-    const QString &Hint() const { return m_hint; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

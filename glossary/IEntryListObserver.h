@@ -1,5 +1,6 @@
 // What a view implements to follow the one entry list. Called synchronously, in
-// registration order, from inside the list operation that caused it.
+// registration order, from inside the list operation that caused it; a view
+// overrides only what it follows.
 #pragma once
 
 #include "GlossaryEntry.h"
@@ -8,11 +9,11 @@ class IEntryListObserver {
 public:
     virtual ~IEntryListObserver() = default;
 
-    virtual void ActiveChanged() = 0;
-    virtual void DataSetChanged() = 0;
-    virtual void DataSetScrolled(int distance) = 0;
-    virtual void EditingChanged() = 0;
-    virtual void RecordChanged(TEntryField field) = 0;
+    virtual void ActiveChanged() {}
+    virtual void DataSetChanged() {}
+    virtual void DataSetScrolled(int) {}
+    virtual void EditingChanged() {}
+    virtual void RecordChanged(TEntryField) {}
     // The list is about to leave editing: hand over unsent input now.
-    virtual void UpdateData() = 0;
+    virtual void UpdateData() {}
 };

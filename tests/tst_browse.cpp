@@ -92,16 +92,11 @@ struct TBrowseWindow {
 class TRefusingView : public IEntryListObserver {
 public:
     bool armed = false;
-    void ActiveChanged() override {}
-    void DataSetChanged() override {}
-    void DataSetScrolled(int) override {}
-    void EditingChanged() override {}
     void RecordChanged(TEntryField field) override
     {
         if (armed && field == TEntryField::LEIRAS)
             throw TGlossaryError(u"A leírás nem adható át"_qs);
     }
-    void UpdateData() override {}
 };
 
 } // namespace

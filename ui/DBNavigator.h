@@ -32,9 +32,6 @@ public:
     void ActiveChanged() override { UpdateButtons(); }
     void DataSetChanged() override { UpdateButtons(); }
     void DataSetScrolled(int) override { UpdateButtons(); }
-    void EditingChanged() override {}
-    void RecordChanged(TEntryField) override {}
-    void UpdateData() override {}
 
 private:
     void UpdateButtons();

@@ -28,7 +28,6 @@ public:
     void ActiveChanged() override;
     void DataSetChanged() override;
     void DataSetScrolled(int distance) override;
-    void EditingChanged() override {}
     void RecordChanged(TEntryField field) override;
     void UpdateData() override;
 

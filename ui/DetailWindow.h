@@ -33,9 +33,7 @@ public:
     void ActiveChanged() override;
     void DataSetChanged() override;
     void DataSetScrolled(int distance) override;
-    void EditingChanged() override {}
     void RecordChanged(TEntryField field) override;
-    void UpdateData() override {}
 
     // The components, as the browse page and tests reach them.
     QFrame *Panel1;

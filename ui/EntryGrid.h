@@ -41,7 +41,6 @@ public:
     void DataSetScrolled(int distance) override;
     void EditingChanged() override;
     void RecordChanged(TEntryField field) override;
-    void UpdateData() override {}
 
 Q_SIGNALS:
     // A left double-click anywhere on the grid: a row, the title, the indicator
