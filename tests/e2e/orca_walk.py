@@ -2,15 +2,21 @@
 """The program as a blind user meets it: walked with the Orca screen reader.
 
 Starts, on a free display, Xvfb, openbox, a private session bus with the
-accessibility bus launcher, speech-dispatcher and Orca (with a fresh preferences
-directory and its debug log, which holds one "SPEECH OUTPUT: '...'" line per
-utterance), then the tarvolin executable in an empty directory. It clicks the
-first row of the browse grid and presses Down three times, and checks that Orca
-announced a table with as many rows as the glossary holds and spoke the three
-terms after the first; then it clicks the search tab, presses Tab through the
-term box and the two buttons, and checks that their names were spoken.
-Everything it starts is ended again, whatever happens. Exits 77 (skipped) only
-when Xvfb or Orca is missing.
+accessibility bus launcher, speech-dispatcher (with a silent voice) and Orca
+(with a fresh preferences directory and its debug log, which holds one
+"SPEECH OUTPUT: '...'" line per utterance), then the tarvolin executable in an
+empty directory, and checks what Orca says:
+
+- Tab from the tab bar, which has the focus at start, into the browse grid:
+  a table with as many rows as the glossary holds, and the first term;
+- Down twice: the second and third terms; a click on the first row, then Down
+  three times: the second, third and fourth terms again;
+- Orca's "where am I" (keypad Enter): row 4 of them all;
+- a click on the search tab: the term box's name; Tab, Tab: the two buttons'.
+
+Then it ends the program with SIGTERM, as a logout does, and checks exit code 0
+and that the working copy is gone. Everything it starts is ended again,
+whatever happens. Exits 77 (skipped) only when Xvfb or Orca is missing.
 
 Orca is started by its own launcher code with its own command line
 ("orca --replace -u PREFS --debug-file LOG"), except that it is shown no other
@@ -119,8 +125,8 @@ def start_xvfb(log):
 
 
 def stop(process):
-    """Ends a process started here, and whatever it started in its own process group."""
-    if process is None:
+    """Ends a process started here in a session of its own, and whatever it started there."""
+    if process is None or process.returncode is not None:
         return
     try:
         os.killpg(process.pid, signal.SIGTERM)
@@ -251,11 +257,10 @@ def main():
             start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus], env)
             wait_for("the session bus", lambda: os.path.exists(bus))
             start([BUS_LAUNCHER, "--launch-immediately"], env)
-            wait_for("the accessibility bus", lambda: run(
+            # Asked without starting it: a call to the name itself would have the bus start another.
+            wait_for("the accessibility bus", lambda: "true" in (run(
                 env, "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus") and "true" in run(
-                env, "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"))
+                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus") or ""))
             # A speech server whose one voice speaks into libao's null device: no sound card needed.
             speechd = os.path.join(work, "speechd")
             os.makedirs(os.path.join(speechd, "modules"))
