@@ -7,7 +7,6 @@
 #include "GlossaryStore.h"
 #include "HintTracker.h"
 #include "Hints.h"
-#include "ScreenCursor.h"
 #include "SearchPage.h"
 #include "StatusBar.h"
 
@@ -90,12 +89,7 @@ QString LongTimeFormat(const QLocale &locale)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : TForm1(std::make_unique<TGlossaryStore>(), parent)
-{
-}
-
-TForm1::TForm1(std::unique_ptr<TGlossaryStore> store, QWidget *parent)
-    : QMainWindow(parent), m_store(std::move(store)), m_busyCursor(new TBusyCursor(this))
+TForm1::TForm1(TGlossaryStore &store, QWidget *parent) : QMainWindow(parent), m_store(store)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarvolin:"));
@@ -103,9 +97,9 @@ TForm1::TForm1(std::unique_ptr<TGlossaryStore> store, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    EntryList().SetBusyIndicator(m_busyCursor);
+    EntryList().SetBusyIndicator(&m_busyCursor);
 
-    m_hintTracker = new THintTracker([this](const QString &hint) { SetHintPanel(hint); }, this);
+    new THintTracker([this](const QString &hint) { SetHintPanel(hint); }, this);
     CreateMenu();
     CreatePages();
     CreateStatusBar();
@@ -121,19 +115,13 @@ TForm1::TForm1(std::unique_ptr<TGlossaryStore> store, QWidget *parent)
 
 TForm1::~TForm1()
 {
-    // The views and windows that follow the entry list go before the store that owns it.
-    const auto windows = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *child : windows)
-        if (child->isWindow())
-            delete child;
-    delete PageControl1;
+    // The store lives on, and its list must not call a cursor that is gone.
     EntryList().SetBusyIndicator(nullptr);
-    m_store.reset();
 }
 
 TEntryList &TForm1::EntryList()
 {
-    return m_store->EntryList();
+    return m_store.EntryList();
 }
 
 void TForm1::SetDetailWindow(TForm2 *form2)
@@ -248,7 +236,7 @@ void TForm1::CentreOnScreen()
 
 bool TForm1::FormShow()
 {
-    const std::optional<QString> failure = m_store->Open();
+    const std::optional<QString> failure = m_store.Open();
     if (failure) {
         // No parent: the main window is not on screen, so the box centres on the screen.
         Dialogs::ShowMessage(nullptr, *failure);
@@ -292,7 +280,7 @@ void TForm1::Kilps1Click()
 {
     Dialogs::Guarded(this, [this] {
         if (ConfirmExit()) {
-            m_store->Close();
+            m_store.Close();
             Terminate();
         }
         SetHintPanel(QString());
@@ -315,7 +303,7 @@ void TForm1::FormClose(QCloseEvent *event)
         return;
     }
     SetHintPanel(QString());
-    Dialogs::Guarded(this, [this] { m_store->Close(); });
+    Dialogs::Guarded(this, [this] { m_store.Close(); });
     event->accept();
     Terminate();
 }
@@ -326,7 +314,7 @@ void TForm1::EndSession()
         return; // already on its way out, the store closed if it was to be
     SetHintPanel(QString());
     try {
-        m_store->Close();
+        m_store.Close();
     } catch (const std::exception &) {
         // Shutdown ignores failures: a working copy that cannot be deleted stays.
     }

@@ -2,9 +2,9 @@
 // clock panels, the start of the glossary when first shown and both ways out.
 #pragma once
 
-#include <QMainWindow>
+#include "ScreenCursor.h"
 
-#include <memory>
+#include <QMainWindow>
 
 class QAction;
 class QDateTime;
@@ -14,11 +14,9 @@ class QTabWidget;
 class QTimer;
 class TAboutPage;
 class TBrowsePage;
-class TBusyCursor;
 class TEntryList;
 class TForm2;
 class TGlossaryStore;
-class THintTracker;
 class TSearchPage;
 class TStatusBar;
 
@@ -31,12 +29,11 @@ public:
     static constexpr int kHintPanel = 0;
     static constexpr int kClockPanel = 1;
 
-    explicit TForm1(QWidget *parent = nullptr);
-    // Runs on the given store instead of one over the embedded glossary.
-    explicit TForm1(std::unique_ptr<TGlossaryStore> store, QWidget *parent = nullptr);
+    // The store must outlive the window: its views stay registered with the entry list.
+    explicit TForm1(TGlossaryStore &store, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    TGlossaryStore &Store() { return *m_store; }
+    TGlossaryStore &Store() { return m_store; }
     TEntryList &EntryList();
     // The detail window the browse page opens; owned by whoever made it.
     void SetDetailWindow(TForm2 *form2);
@@ -79,9 +76,8 @@ private:
     void FixClientArea();
     void CentreOnScreen();
 
-    std::unique_ptr<TGlossaryStore> m_store;
-    TBusyCursor *m_busyCursor;
-    THintTracker *m_hintTracker = nullptr;
+    TGlossaryStore &m_store;
+    TBusyCursor m_busyCursor;
     bool m_shown = false;
     bool m_terminated = false;
     int m_exitCode = 0;

@@ -34,8 +34,8 @@ extern "C" void OnSignal(int signal)
 TSessionEnd::TSessionEnd(QObject *parent) : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) == 0) {
-        m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &TSessionEnd::ReadSignals);
+        m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, &TSessionEnd::ReadSignals);
 
         struct sigaction action {};
         action.sa_handler = OnSignal;
@@ -74,7 +74,7 @@ TSessionEnd::~TSessionEnd()
         g_installed[i] = false;
     }
     if (m_notifier) {
-        delete m_notifier;
+        m_notifier.reset(); // stops watching before its descriptor closes
         ::close(g_pipe[0]);
         ::close(g_pipe[1]);
         g_pipe[0] = g_pipe[1] = -1;

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QSocketNotifier;
 
 class TSessionEnd : public QObject {
@@ -32,5 +34,5 @@ protected:
 private:
     void ReadSignals();
 
-    QSocketNotifier *m_notifier = nullptr;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };

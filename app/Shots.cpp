@@ -154,8 +154,9 @@ int OneRatio(int argc, char **argv, const TOptions &options)
     if (!work.isValid() || !QDir::setCurrent(work.path()))
         return 1;
 
-    TForm1 form1;
-    TForm2 form2(form1.EntryList(), &form1);
+    TGlossaryStore store;
+    TForm1 form1(store);
+    TForm2 form2(store.EntryList(), &form1);
     form1.SetDetailWindow(&form2);
     form1.show();
     if (form1.Terminated())
@@ -188,13 +189,13 @@ int OneRatio(int argc, char **argv, const TOptions &options)
     menu->hide();
     Settle();
 
-    form1.EntryList().First();
+    store.EntryList().First();
     form2.show();
     Settle(50);
     ok = Save(Grab(&form2), out, QStringLiteral("detail"), name) && ok;
     form2.hide();
 
-    form1.Store().Close();
+    store.Close();
     return ok ? 0 : 1;
 }
 

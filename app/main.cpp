@@ -5,6 +5,7 @@
 #include "DetailWindow.h"
 #include "FontWarmUp.h"
 #include "Form1.h"
+#include "GlossaryStore.h"
 #include "QtTranslation.h"
 #include "SessionEnd.h"
 
@@ -28,10 +29,12 @@ int main(int argc, char **argv)
     // Watching from before the working copy is written, so no signal can leave it behind.
     TSessionEnd sessionEnd;
 
-    TForm1 form1;
+    // Made before the windows, so that it outlives every view of its entry list.
+    TGlossaryStore store;
+    TForm1 form1(store);
     // Hidden until the browse page shows it; a child of the main window, so it
     // stays on top of it and shares its taskbar button.
-    TForm2 form2(form1.EntryList(), &form1);
+    TForm2 form2(store.EntryList(), &form1);
     form1.SetDetailWindow(&form2);
     QObject::connect(&sessionEnd, &TSessionEnd::Requested, &form1, &TForm1::EndSession);
 

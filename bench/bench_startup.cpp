@@ -12,6 +12,7 @@
 #include "DetailWindow.h"
 #include "FontWarmUp.h"
 #include "Form1.h"
+#include "GlossaryStore.h"
 #include "QtTranslation.h"
 #include "SessionEnd.h"
 
@@ -165,9 +166,10 @@ int Child(const char *mode, int idleSeconds, int argc, char **argv)
     QtTranslation::Install(QLocale::system());
     TSessionEnd sessionEnd;
     Mark("identity");
-    TForm1 form1;
+    TGlossaryStore store;
+    TForm1 form1(store);
     Mark("form1");
-    TForm2 form2(form1.EntryList(), &form1);
+    TForm2 form2(store.EntryList(), &form1);
     form1.SetDetailWindow(&form2);
     Mark("form2");
     TFirstPaint probe(&form1, idleSeconds);

@@ -105,6 +105,9 @@ public Q_SLOTS:
 private:
     std::optional<TScratchDirectory> m_dir;
     QByteArray m_fixture;
+    // The stores outlive the windows over them.
+    std::unique_ptr<TGlossaryStore> m_store;
+    std::unique_ptr<TGlossaryStore> m_glossaryStore;
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<TForm2> m_form2;
     // The delivered glossary, for the grid's walks through it.
@@ -170,8 +173,8 @@ private Q_SLOTS:
         m_fixture = TTestDatabase(NumberedRows(12)).Bytes();
         QVERIFY(!m_fixture.isEmpty());
         const QByteArray bytes = m_fixture;
-        m_form1 = std::make_unique<TForm1>(
-            std::make_unique<TGlossaryStore>([bytes] { return std::optional<QByteArray>(bytes); }));
+        m_store = std::make_unique<TGlossaryStore>([bytes] { return std::optional<QByteArray>(bytes); });
+        m_form1 = std::make_unique<TForm1>(*m_store);
         m_form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
         // Not a child of the main window here, so that each window has its own controls.
@@ -179,7 +182,8 @@ private Q_SLOTS:
         for (const char *scheme : {"mailto", "http", "https"})
             QDesktopServices::setUrlHandler(QLatin1StringView(scheme), this, "Open");
 
-        m_glossary = std::make_unique<TForm1>(); // the embedded glossary, its working copy beside the other
+        m_glossaryStore = std::make_unique<TGlossaryStore>(); // the embedded glossary, its working copy beside the other
+        m_glossary = std::make_unique<TForm1>(*m_glossaryStore);
         m_glossary->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_glossary.get()));
         m_glossaryDetail = std::make_unique<TForm2>(m_glossary->EntryList());
@@ -202,12 +206,14 @@ private Q_SLOTS:
         m_glossary->Store().Close();
         m_glossary->hide();
         m_glossary.reset();
+        m_glossaryStore.reset();
         for (const char *scheme : {"mailto", "http", "https"})
             QDesktopServices::unsetUrlHandler(QLatin1StringView(scheme));
         m_form2.reset();
         m_form1->Store().Close();
         m_form1->hide();
         m_form1.reset();
+        m_store.reset();
         m_dir.reset();
     }
 

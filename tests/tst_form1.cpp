@@ -82,6 +82,7 @@ class TestForm1 : public QObject {
 private:
     std::optional<TScratchDirectory> m_dir;
     QByteArray m_fixture;
+    std::unique_ptr<TGlossaryStore> m_store; // outlives the test's window
 
     static TStatusBar *StatusBar(TForm1 &form) { return form.findChild<TStatusBar *>(u"StatusBar1"_qs); }
     static QTabWidget *Pages(TForm1 &form) { return form.findChild<QTabWidget *>(u"PageControl1"_qs); }
@@ -90,7 +91,8 @@ private:
     // A form over the small fixture, shown and started.
     std::unique_ptr<TForm1> Started()
     {
-        auto form = std::make_unique<TForm1>(std::make_unique<TGlossaryStore>(Bytes(m_fixture)));
+        m_store = std::make_unique<TGlossaryStore>(Bytes(m_fixture));
+        auto form = std::make_unique<TForm1>(*m_store);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             return nullptr;
@@ -113,6 +115,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        m_store.reset();
         m_dir.reset();
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows)
@@ -121,7 +124,8 @@ private Q_SLOTS:
 
     void startsOnTheEmbeddedGlossary()
     {
-        TForm1 form; // the real start: the embedded glossary in the current directory
+        TGlossaryStore store; // the real start: the embedded glossary in the current directory
+        TForm1 form(store);
         auto *edit = form.findChild<QLineEdit *>(u"Edit1"_qs);
         Pages(form)->setCurrentIndex(2);
         edit->setText(u"left over"_qs);
@@ -168,7 +172,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        TForm1 form(std::move(store));
+        TForm1 form(*store);
         Pages(form)->setCurrentIndex(2);
         auto *edit = form.findChild<QLineEdit *>(u"Edit1"_qs);
         edit->setText(u"left over"_qs);

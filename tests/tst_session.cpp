@@ -190,7 +190,8 @@ private Q_SLOTS:
         QFETCH(QString, way);
         QFETCH(QString, open);
         const QByteArray bytes = m_fixture;
-        TForm1 form1(std::make_unique<TGlossaryStore>([bytes] { return std::optional<QByteArray>(bytes); }));
+        TGlossaryStore store([bytes] { return std::optional<QByteArray>(bytes); });
+        TForm1 form1(store);
         TForm2 form2(form1.EntryList(), &form1);
         form1.SetDetailWindow(&form2);
         TSessionEnd sessionEnd;

@@ -135,8 +135,9 @@ private:
     }
 
     struct TWindows {
-        TForm1 form1;
-        TForm2 form2{form1.EntryList(), &form1};
+        TGlossaryStore store;
+        TForm1 form1{store};
+        TForm2 form2{store.EntryList(), &form1};
 
         TWindows()
         {
