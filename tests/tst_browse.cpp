@@ -396,9 +396,10 @@ private Q_SLOTS:
         QTimer::singleShot(0, w.form2.get(), [&] {
             seen.shown = w.form2->isVisible();
             seen.modal = QApplication::activeModalWidget() == w.form2.get();
-            seen.buttonsOff = !w.form2->BitBtn1->isEnabled() && !w.form2->BitBtn2->isEnabled();
-            seen.term = w.form2->Label1->text();
-            seen.description = w.form2->Memo1->toPlainText();
+            const auto button = [&](const QString &name) { return w.form2->findChild<QPushButton *>(name); };
+            seen.buttonsOff = !button(u"BitBtn1"_qs)->isEnabled() && !button(u"BitBtn2"_qs)->isEnabled();
+            seen.term = w.form2->findChild<QLabel *>(u"Label1"_qs)->text();
+            seen.description = w.form2->findChild<QPlainTextEdit *>(u"Memo1"_qs)->toPlainText();
             w.form2->reject();
         });
         if (target == u"row") {

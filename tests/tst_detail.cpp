@@ -12,6 +12,7 @@
 #include "support/TestGlossary.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,9 +41,27 @@ QString Enabled(const TDBNavigator &navigator)
     return letters;
 }
 
+// The window's controls, found by the names they carry.
+template <typename T> T *Control(TForm2 &form, const QString &name)
+{
+    return form.findChild<T *>(name);
+}
+QLabel *Label1(TForm2 &form)
+{
+    return Control<QLabel>(form, u"Label1"_qs);
+}
+QPlainTextEdit *Memo1(TForm2 &form)
+{
+    return Control<QPlainTextEdit>(form, u"Memo1"_qs);
+}
+TDBNavigator *DBNavigator1(TForm2 &form)
+{
+    return Control<TDBNavigator>(form, u"DBNavigator1"_qs);
+}
+
 QPushButton *Button(TForm2 &form, TDBNavigator::TNavigateBtn which)
 {
-    return form.DBNavigator1->Button(which);
+    return DBNavigator1(form)->Button(which);
 }
 
 } // namespace
@@ -65,19 +84,19 @@ private Q_SLOTS:
         QCOMPARE(form.size(), QSize(410, 490));
         QCOMPARE(form.minimumSize(), form.maximumSize());
         QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(form.Panel1->geometry(), QRect(0, 0, 410, 73));
-        QCOMPARE(form.Label1->geometry(), QRect(7, 16, 385, 51));
-        QCOMPARE(form.Panel2->geometry(), QRect(0, 73, 410, 417));
-        QCOMPARE(form.Memo1->geometry(), QRect(7, 7, 396, 292));
-        QCOMPARE(form.BitBtn1->geometry(), QRect(24, 320, 177, 25));
-        QCOMPARE(form.BitBtn2->geometry(), QRect(215, 320, 178, 25));
-        QCOMPARE(form.DBNavigator1->geometry(), QRect(24, 360, 368, 33));
-        QCOMPARE(form.BitBtn1->text(), u"Fotó"_qs);
-        QCOMPARE(form.BitBtn2->text(), u"Felolvas"_qs);
-        QVERIFY(!form.BitBtn1->icon().isNull());
-        QVERIFY(!form.BitBtn2->icon().isNull());
-        QCOMPARE(Hints::NearestHint(form.Memo1), QString());
-        QCOMPARE(Hints::NearestHint(form.BitBtn1), QString());
+        QCOMPARE(Control<QFrame>(form, u"Panel1"_qs)->geometry(), QRect(0, 0, 410, 73));
+        QCOMPARE(Label1(form)->geometry(), QRect(7, 16, 385, 51));
+        QCOMPARE(Control<QFrame>(form, u"Panel2"_qs)->geometry(), QRect(0, 73, 410, 417));
+        QCOMPARE(Memo1(form)->geometry(), QRect(7, 7, 396, 292));
+        QCOMPARE(Control<QPushButton>(form, u"BitBtn1"_qs)->geometry(), QRect(24, 320, 177, 25));
+        QCOMPARE(Control<QPushButton>(form, u"BitBtn2"_qs)->geometry(), QRect(215, 320, 178, 25));
+        QCOMPARE(DBNavigator1(form)->geometry(), QRect(24, 360, 368, 33));
+        QCOMPARE(Control<QPushButton>(form, u"BitBtn1"_qs)->text(), u"Fotó"_qs);
+        QCOMPARE(Control<QPushButton>(form, u"BitBtn2"_qs)->text(), u"Felolvas"_qs);
+        QVERIFY(!Control<QPushButton>(form, u"BitBtn1"_qs)->icon().isNull());
+        QVERIFY(!Control<QPushButton>(form, u"BitBtn2"_qs)->icon().isNull());
+        QCOMPARE(Hints::NearestHint(Memo1(form)), QString());
+        QCOMPARE(Hints::NearestHint(Control<QPushButton>(form, u"BitBtn1"_qs)), QString());
     }
 
     void navigatorHints_data()
@@ -158,34 +177,34 @@ private Q_SLOTS:
                 f.list->Close();
             }
         }
-        QCOMPARE(Enabled(*form.DBNavigator1), enabled);
+        QCOMPARE(Enabled(*DBNavigator1(form)), enabled);
         QCOMPARE(f.list->RecNo(), recNo);
         // The term and the description are those of the current entry, or empty.
         const std::optional<TGlossaryEntry> current = f.list->Current();
-        QCOMPARE(form.Label1->text(), current ? current->KIF : QString());
-        QCOMPARE(form.Memo1->toPlainText(), current ? current->LEIRAS : QString());
+        QCOMPARE(Label1(form)->text(), current ? current->KIF : QString());
+        QCOMPARE(Memo1(form)->toPlainText(), current ? current->LEIRAS : QString());
     }
 
     void followsTheListWhileHidden()
     {
         TListFixture f(ThreeRows());
         TForm2 form(*f.list);
-        QVERIFY(form.Label1->text().isEmpty());
+        QVERIFY(Label1(form)->text().isEmpty());
         f.list->ShowAll();
-        QCOMPARE(form.Label1->text(), u"Alfa"_qs);
+        QCOMPARE(Label1(form)->text(), u"Alfa"_qs);
         f.list->Last();
-        QCOMPARE(form.Label1->text(), u"Gamma"_qs);
-        QCOMPARE(form.Memo1->toPlainText(), u"harmadik"_qs);
+        QCOMPARE(Label1(form)->text(), u"Gamma"_qs);
+        QCOMPARE(Memo1(form)->toPlainText(), u"harmadik"_qs);
         // A description set but not yet written shows; the term is left alone.
         f.list->Edit();
         f.list->SetDescription(u"új leírás"_qs);
-        QCOMPARE(form.Memo1->toPlainText(), u"új leírás"_qs);
+        QCOMPARE(Memo1(form)->toPlainText(), u"új leírás"_qs);
         f.list->Cancel();
-        QCOMPARE(form.Memo1->toPlainText(), u"harmadik"_qs);
+        QCOMPARE(Memo1(form)->toPlainText(), u"harmadik"_qs);
         f.list->Search(u"&"_qs);
-        QCOMPARE(form.Label1->text(), u"Drag & Drop"_qs);
-        QCOMPARE(form.Label1->textFormat(), Qt::PlainText);
-        QVERIFY(!form.Label1->buddy());
+        QCOMPARE(Label1(form)->text(), u"Drag & Drop"_qs);
+        QCOMPARE(Label1(form)->textFormat(), Qt::PlainText);
+        QVERIFY(!Label1(form)->buddy());
         QVERIFY(!form.isVisible());
     }
 
@@ -247,20 +266,20 @@ private Q_SLOTS:
         TForm2 form(*f.list);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QVERIFY(form.Memo1->hasFocus());
-        const QString text = form.Memo1->toPlainText();
+        QVERIFY(Memo1(form)->hasFocus());
+        const QString text = Memo1(form)->toPlainText();
 
-        QTest::keyClick(form.Memo1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(Memo1(form), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         QVERIFY(form.isVisible());
-        QVERIFY(form.Memo1->hasFocus());
-        QCOMPARE(form.Memo1->toPlainText(), text);
+        QVERIFY(Memo1(form)->hasFocus());
+        QCOMPARE(Memo1(form)->toPlainText(), text);
         QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
 
         // Clicking the navigator steps without taking the focus.
         QTest::mouseClick(Button(form, TDBNavigator::nbNext), Qt::LeftButton);
         QCOMPARE(f.list->RecNo(), 2);
-        QVERIFY(form.Memo1->hasFocus());
+        QVERIFY(Memo1(form)->hasFocus());
     }
 
     void newDescriptionStartsAtItsTop()
@@ -271,15 +290,15 @@ private Q_SLOTS:
         TForm2 form(*f.list);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QScrollBar *bar = form.Memo1->verticalScrollBar();
+        QScrollBar *bar = Memo1(form)->verticalScrollBar();
         QVERIFY(bar->isVisible());
         QVERIFY(bar->maximum() > 0);
-        QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(Memo1(form), Qt::Key_End, Qt::ControlModifier);
         QVERIFY(bar->value() > 0);
 
         QTest::mouseClick(Button(form, TDBNavigator::nbNext), Qt::LeftButton);
         QCOMPARE(bar->value(), 0);
-        QCOMPARE(form.Memo1->textCursor().position(), 0);
+        QCOMPARE(Memo1(form)->textCursor().position(), 0);
     }
 
     void heldNextRepeats()

@@ -279,9 +279,9 @@ private Q_SLOTS:
         QStringList misfits;
         list.First();
         do {
-            if (const QString problem = Misfit(w.form2.Label1); !problem.isEmpty())
+            if (const QString problem = Misfit(w.form2.findChild<QLabel *>(u"Label1"_qs)); !problem.isEmpty())
                 misfits << problem;
-            for (const QPlainTextEdit *box : {memo, w.form2.Memo1})
+            for (const QPlainTextEdit *box : {memo, w.form2.findChild<QPlainTextEdit *>(u"Memo1"_qs)})
                 if (const QString problem = FirstLineMisfit(box); !problem.isEmpty())
                     misfits << box->objectName() + u": "_qs + problem;
             list.Next();

@@ -5,8 +5,6 @@
 #include "EntryGrid.h"
 #include "Hints.h"
 
-#include <QPushButton>
-
 TBrowsePage::TBrowsePage(TEntryList &list, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet1"));
@@ -35,9 +33,6 @@ void TBrowsePage::SetDetailWindow(TForm2 *form2)
 void TBrowsePage::DBGrid1DblClick()
 {
     // The window shows whatever entry is current; nothing here looks at the list.
-    if (!m_form2)
-        return;
-    m_form2->BitBtn1->setEnabled(false);
-    m_form2->BitBtn2->setEnabled(false);
-    m_form2->exec();
+    if (m_form2)
+        m_form2->OpenModal();
 }

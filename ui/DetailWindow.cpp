@@ -161,6 +161,13 @@ void TForm2::ShowDescription()
     Memo1->setPlainText(entry ? entry->LEIRAS : QString());
 }
 
+void TForm2::OpenModal()
+{
+    BitBtn1->setEnabled(false);
+    BitBtn2->setEnabled(false);
+    exec(); // its result means nothing here
+}
+
 void TForm2::setVisible(bool visible)
 {
     if (visible && !m_placed) {

@@ -27,6 +27,10 @@ public:
     explicit TForm2(TEntryList &list, QWidget *parent = nullptr);
     ~TForm2() override;
 
+    // As the browse page opens it: the photo and read-aloud buttons, which have no
+    // action, disabled for good, then shown modally until the user closes it.
+    void OpenModal();
+
     // The first showing centres the window on the work area; later ones keep its place.
     void setVisible(bool visible) override;
 
@@ -34,15 +38,6 @@ public:
     void DataSetChanged() override;
     void DataSetScrolled(int distance) override;
     void RecordChanged(TEntryField field) override;
-
-    // The components, as the browse page and tests reach them.
-    QFrame *Panel1;
-    QFrame *Panel2;
-    QPlainTextEdit *Memo1;
-    QLabel *Label1;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    TDBNavigator *DBNavigator1;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,4 +51,11 @@ private:
 
     TEntryList &m_list;
     bool m_placed = false;
+    QFrame *Panel1;
+    QFrame *Panel2;
+    QPlainTextEdit *Memo1;
+    QLabel *Label1;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    TDBNavigator *DBNavigator1;
 };
