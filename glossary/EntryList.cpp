@@ -139,8 +139,9 @@ bool TEntryList::ReadBatch()
             m_cursor.reset(); // done: release the statement and its sorter
             break;
         }
-        m_rows.push_back({m_cursor->Text(0), m_cursor->Text(1),
-                          m_cursor->IsNull(2) ? std::nullopt : std::optional(m_cursor->Int64(2))});
+        namespace Column = Statements::Column;
+        m_rows.push_back({m_cursor->Text(Column::KIF), m_cursor->Text(Column::LEIRAS),
+                          m_cursor->IsNull(Column::AZ) ? std::nullopt : std::optional(m_cursor->Int64(Column::AZ))});
     }
     return m_rows.size() > before;
 }

@@ -112,6 +112,12 @@ bool TSqlStatement::Step()
     }
 }
 
+void TSqlStatement::Reset()
+{
+    if (sqlite3_reset(m_stmt) != SQLITE_OK)
+        Fail();
+}
+
 bool TSqlStatement::IsNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
@@ -138,18 +144,20 @@ TSqlConnection::~TSqlConnection()
     Close();
 }
 
-void TSqlConnection::Open(const QString &path)
+void TSqlConnection::Open(const QString &path, TOpenMode mode)
 {
-    Open(QFile::encodeName(path));
+    Open(QFile::encodeName(path), mode);
 }
 
-void TSqlConnection::Open(const QByteArray &nativePath)
+void TSqlConnection::Open(const QByteArray &nativePath, TOpenMode mode)
 {
     Close();
     sqlite3 *db = nullptr;
     const sqlite3_vfs *vfs = LongPathVfs();
-    const int rc = sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                                   vfs ? vfs->zName : nullptr);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+    if (mode == TOpenMode::ReadWriteCreate)
+        flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(nativePath.constData(), &db, flags, vfs ? vfs->zName : nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);

@@ -23,6 +23,8 @@ public:
     void Bind(int parameter, std::int64_t value);
     // Advances to the next row; false once the statement is done.
     bool Step();
+    // Back to before the first row, for another run with new values bound.
+    void Reset();
 
     bool IsNull(int column) const;
     QString Text(int column) const;
@@ -37,15 +39,21 @@ private:
 
 class TSqlConnection {
 public:
+    enum class TOpenMode {
+        ReadWrite,      // an existing file only
+        ReadWriteCreate // a missing file is created
+    };
+
     TSqlConnection() = default;
     ~TSqlConnection();
     TSqlConnection(const TSqlConnection &) = delete;
     TSqlConnection &operator=(const TSqlConnection &) = delete;
 
-    // Opens an existing file for reading and writing; throws with the engine's message.
-    void Open(const QString &path);
+    // Opens the file for reading and writing, never through a symbolic link;
+    // throws with the engine's message.
+    void Open(const QString &path, TOpenMode mode = TOpenMode::ReadWrite);
     // The same for a path in the system's own bytes, which need not be valid UTF-8.
-    void Open(const QByteArray &nativePath);
+    void Open(const QByteArray &nativePath, TOpenMode mode = TOpenMode::ReadWrite);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 

@@ -14,6 +14,19 @@ struct TListQuery {
 
 namespace Statements {
 
+// The glossary table, byte for byte as the database file keeps its statement.
+inline constexpr char kCreateTable[] = "CREATE TABLE \"tbl_Data\" (\n"
+                                       "\t\"KIF\"\tVARCHAR(40),\n"
+                                       "\t\"LEIRAS\"\tTEXT,\n"
+                                       "\t\"AZ\"\tINTEGER PRIMARY KEY AUTOINCREMENT\n"
+                                       ")";
+// Where "Select *" puts each column: the order of the statement above.
+namespace Column {
+inline constexpr int KIF = 0;
+inline constexpr int LEIRAS = 1;
+inline constexpr int AZ = 2;
+} // namespace Column
+
 inline const QString kListQuery = QStringLiteral("Select * from tbl_Data order by KIF");
 
 TListQuery List();
@@ -25,5 +38,7 @@ TListQuery Search(const QString &term);
 inline const QString kUpdateDescription = QStringLiteral("UPDATE tbl_Data SET LEIRAS = ?1 WHERE AZ = ?2");
 inline const QString kInsertDescription = QStringLiteral("INSERT INTO tbl_Data (LEIRAS) VALUES (?1)");
 inline const QString kInsertEmpty = QStringLiteral("INSERT INTO tbl_Data DEFAULT VALUES");
+// The builder's: one entry of the source, its id the next in line.
+inline const QString kInsertEntry = QStringLiteral("INSERT INTO tbl_Data (KIF, LEIRAS) VALUES (?1, ?2)");
 
 } // namespace Statements

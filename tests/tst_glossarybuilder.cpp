@@ -2,6 +2,7 @@
 #include "DatabaseBuilder.h"
 #include "GlossarySource.h"
 #include "SqlConnection.h"
+#include "Statements.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -86,7 +87,7 @@ private Q_SLOTS:
         connection.Open(first);
         TSqlStatement schema(connection.Handle(), u"SELECT sql FROM sqlite_master WHERE name = 'tbl_Data'"_qs);
         QVERIFY(schema.Step());
-        QCOMPARE(schema.Text(0), QString::fromUtf8(kCreateTblData));
+        QCOMPARE(schema.Text(0), QString::fromUtf8(Statements::kCreateTable));
         TSqlStatement rows(connection.Handle(), u"SELECT KIF, LEIRAS, AZ FROM tbl_Data"_qs);
         QVERIFY(rows.Step());
         QCOMPARE(rows.Text(0), u"Béta"_qs);
