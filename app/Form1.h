@@ -2,7 +2,7 @@
 // clock panels, the start of the glossary when first shown and both ways out.
 #pragma once
 
-#include "ScreenCursor.h"
+#include "BusyCursor.h"
 
 #include <QMainWindow>
 

@@ -2,6 +2,7 @@
 // through its widgets, the hit count, the request for the browse page, the
 // screen cursor, the keyboard, and failures shown in the standard error box.
 #include "AppFont.h"
+#include "BusyCursor.h"
 #include "EntryList.h"
 #include "GlossaryStore.h"
 #include "Hints.h"

@@ -2,11 +2,6 @@
 // crSQLWait (an hourglass over the letters SQL) while the database works.
 #pragma once
 
-#include "IBusyIndicator.h"
-
-#include <QObject>
-#include <QTimer>
-
 class QCursor;
 
 enum TCursor { crDefault = 0, crSQLWait = -17 };
@@ -21,19 +16,16 @@ QCursor SqlWaitCursor();
 
 } // namespace Screen
 
-// The entry list's busy indicator: shows crSQLWait at once and returns to the
-// default cursor at the first tick of a 50 ms timer at least 50 ms after the end.
-class TBusyCursor : public QObject, public IBusyIndicator {
-    Q_OBJECT
-
+// The busy cursor for a user action's database work: crSQLWait from its
+// construction, the cursor before it back at its end, also when an error ends
+// the action early.
+class TSqlWaitCursor {
 public:
-    static constexpr int kRestoreMs = 50;
-
-    explicit TBusyCursor(QObject *parent = nullptr);
-
-    void BusyBegin() override;
-    void BusyEnd() override;
+    TSqlWaitCursor() : m_before(Screen::Cursor()) { Screen::SetCursor(crSQLWait); }
+    ~TSqlWaitCursor() { Screen::SetCursor(m_before); }
+    TSqlWaitCursor(const TSqlWaitCursor &) = delete;
+    TSqlWaitCursor &operator=(const TSqlWaitCursor &) = delete;
 
 private:
-    QTimer m_restore;
+    TCursor m_before;
 };

@@ -125,25 +125,23 @@ void TSearchPage::InitSearchTab()
 
 void TSearchPage::BitBtn1Click()
 {
-    // On failure the list's busy indicator restores the cursor; the count and the page stay.
+    // On failure the count and the page stay; the cursor comes back before the error shows.
     Dialogs::Guarded(this, [this] {
-        Screen::SetCursor(crSQLWait);
+        const TSqlWaitCursor busy;
         m_list.Search(Edit1->text());
         SetHitCount(m_list.RecordCount());
         Q_EMIT browsePageRequested();
-        Screen::SetCursor(crDefault);
     });
 }
 
 void TSearchPage::BitBtn2Click()
 {
     Dialogs::Guarded(this, [this] {
-        Screen::SetCursor(crSQLWait);
+        const TSqlWaitCursor busy;
         m_list.ShowAll();
         Edit1->clear();
         SetHitCount(m_list.RecordCount());
         Q_EMIT browsePageRequested();
-        Screen::SetCursor(crDefault);
     });
 }
 
