@@ -35,9 +35,9 @@ namespace {
 const QString kPrompt = u"Program használatásan befejezése ?"_qs;
 const QString kQuestion = u"Biztosan be kívánja fejezni a program használatát ?"_qs;
 
-// Answers each message box as it opens - Yes by Enter, so Yes must be the
-// default, No by its button - and records what the box and the hint panel said.
-class TBoxAnswerer : public QObject {
+// Answers each message box as it comes - Yes as Enter would, so Yes must be the
+// default, No as queued - and records what the box and the hint panel said.
+class TBoxAnswerer {
 public:
     struct TSeen {
         QString caption;
@@ -45,33 +45,20 @@ public:
         QString hintPanel;
     };
 
-    TBoxAnswerer(QMessageBox::StandardButton answer, TStatusBar *statusBar = nullptr)
-        : m_answer(answer), m_statusBar(statusBar)
+    TBoxAnswerer(QMessageBox::StandardButton answer, TStatusBar *statusBar = nullptr) : m_statusBar(statusBar)
     {
-        connect(&m_poll, &QTimer::timeout, this, &TBoxAnswerer::Poll);
-        m_poll.start(10);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::Ok)
+            m_script.Queue(answer);
+        m_script.onBox = [this](const QMessageBox &box) {
+            seen.append({box.windowTitle(), box.text(), m_statusBar ? m_statusBar->PanelText(0) : QString()});
+        };
     }
 
     QList<TSeen> seen;
 
 private:
-    void Poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || m_answered.contains(box) || !box->isVisible())
-            return;
-        m_answered << box;
-        seen.append({box->windowTitle(), box->text(), m_statusBar ? m_statusBar->PanelText(0) : QString()});
-        if (m_answer == QMessageBox::Yes || m_answer == QMessageBox::Ok)
-            QTest::keyClick(box, Qt::Key_Return);
-        else
-            box->button(m_answer)->click();
-    }
-
-    QMessageBox::StandardButton m_answer;
     QPointer<TStatusBar> m_statusBar;
-    QTimer m_poll;
-    QList<QPointer<QMessageBox>> m_answered;
+    Dialogs::TBoxScript m_script;
 };
 
 } // namespace

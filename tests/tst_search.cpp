@@ -3,6 +3,7 @@
 // screen cursor, the keyboard, and failures shown in the standard error box.
 #include "AppFont.h"
 #include "BusyCursor.h"
+#include "Dialogs.h"
 #include "EntryList.h"
 #include "GlossaryStore.h"
 #include "Hints.h"
@@ -487,6 +488,33 @@ private Q_SLOTS:
         QVERIFY(!fixture.list->Active());
         QTRY_COMPARE(Screen::Cursor(), crDefault);
         fixture.list->SetBusyIndicator(nullptr);
+    }
+
+    void failedActionGivesTheCursorBackBeforeItsError_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("search") << u"BitBtn1"_qs;
+        QTest::newRow("reset") << u"BitBtn2"_qs;
+    }
+
+    void failedActionGivesTheCursorBackBeforeItsError()
+    {
+        QFETCH(QString, button);
+        // No busy indicator on this list: whatever gives the cursor back is the action itself.
+        TListFixture fixture({{u"Alfa"_qs, u"Egy"_qs}});
+        fixture.list->SetBusyIndicator(nullptr);
+        fixture.list->ShowAll();
+        TSearchPage page(*fixture.list);
+        fixture.connection.Exec(u"DROP TABLE tbl_Data"_qs);
+
+        QList<TCursor> atError;
+        Dialogs::TBoxScript script;
+        script.onBox = [&atError](const QMessageBox &) { atError << Screen::Cursor(); };
+        QTest::mouseClick(page.findChild<QPushButton *>(button), Qt::LeftButton);
+
+        QCOMPARE(atError, QList<TCursor>{crDefault});
+        QCOMPARE(script.boxes.at(0).text, u"no such table: tbl_Data."_qs);
+        QCOMPARE(Screen::Cursor(), crDefault);
     }
 };
 

@@ -4,6 +4,7 @@
 // whatever window is open - first on the real executable, then in-process.
 #include "AppFont.h"
 #include "DetailWindow.h"
+#include "Dialogs.h"
 #include "Form1.h"
 #include "GlossaryStore.h"
 #include "SessionEnd.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QSessionManager>
 #include <QTest>
@@ -27,26 +27,19 @@
 
 namespace {
 
-// Every message box that opens, as it opens; none is answered.
-class TBoxWatcher : public QObject {
+// Every message box that opens, as it opens; each stays on screen, unanswered.
+class TBoxWatcher {
 public:
     TBoxWatcher()
     {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box && box->isVisible() && !m_seen.contains(box)) {
-                m_seen << box;
-                texts << box->text();
-            }
-        });
-        m_poll.start(5);
+        m_script.onScreen = true;
+        m_script.onBox = [this](const QMessageBox &box) { texts << box.text(); };
     }
 
     QStringList texts;
 
 private:
-    QTimer m_poll;
-    QList<QPointer<QMessageBox>> m_seen;
+    Dialogs::TBoxScript m_script;
 };
 
 // The real program, started in `directory` as from a desktop.

@@ -25,25 +25,25 @@ void Capture(QtMsgType, const QMessageLogContext &, const QString &message)
     g_messages << message;
 }
 
-// Opens a box with `open`, returns its buttons' texts from left to right,
-// mnemonic marks dropped, and closes it with the first one.
+// Opens a box with `open`, returns its buttons' texts from left to right as the
+// box shows them, mnemonic marks dropped, and closes it with Enter: the one
+// place where a real box is answered from the keyboard.
 QStringList ButtonsOf(const std::function<void()> &open)
 {
     QStringList seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll.stop();
-        auto buttons = box->buttons();
-        std::sort(buttons.begin(), buttons.end(),
-                  [](const QAbstractButton *a, const QAbstractButton *b) { return a->x() < b->x(); });
-        for (const QAbstractButton *button : buttons)
-            seen << QString(button->text()).remove(u'&');
-        buttons.first()->click();
-    });
-    poll.start(10);
+    Dialogs::TBoxScript script;
+    script.onScreen = true;
+    script.onBox = [&seen](QMessageBox &box) {
+        // Once the box is up and laid out.
+        QTimer::singleShot(0, &box, [&seen, &box] {
+            auto buttons = box.buttons();
+            std::sort(buttons.begin(), buttons.end(),
+                      [](const QAbstractButton *a, const QAbstractButton *b) { return a->x() < b->x(); });
+            for (const QAbstractButton *button : buttons)
+                seen << QString(button->text()).remove(u'&');
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+    };
     open();
     return seen;
 }

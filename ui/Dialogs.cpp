@@ -4,9 +4,46 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
 
 namespace Dialogs {
+
+namespace {
+
+TBoxScript *g_script = nullptr;
+
+} // namespace
+
+int Run(QMessageBox &box)
+{
+    return g_script ? g_script->Answer(box) : box.exec();
+}
+
+TBoxScript::TBoxScript() : m_outer(std::exchange(g_script, this))
+{
+}
+
+TBoxScript::~TBoxScript()
+{
+    g_script = m_outer;
+}
+
+int TBoxScript::Answer(QMessageBox &box)
+{
+    boxes.append({box.objectName(), box.windowTitle(), box.text()});
+    if (onBox)
+        onBox(box);
+    if (!m_queue.isEmpty())
+        return m_queue.takeFirst();
+    if (onScreen)
+        return box.exec();
+    if (QPushButton *button = box.defaultButton())
+        return box.standardButton(button);
+    const QList<QAbstractButton *> buttons = box.buttons();
+    return buttons.size() == 1 ? box.standardButton(buttons.first()) : QMessageBox::NoButton;
+}
 
 QString ApplicationTitle()
 {
@@ -30,21 +67,21 @@ bool AskYesNo(QWidget *parent, const QString &caption, const QString &text)
     box.setObjectName(QStringLiteral("QuestionBox"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setWindowModality(Qt::ApplicationModal);
-    return box.exec() == QMessageBox::Yes;
+    return Run(box) == QMessageBox::Yes;
 }
 
 void ShowMessage(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
-    box.exec();
+    Run(box);
 }
 
 void ShowError(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), WithFullStop(text), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
-    box.exec();
+    Run(box);
 }
 
 void ShowException(QWidget *parent, const std::exception &error)

@@ -2,9 +2,12 @@
 // the standard error box, all titled with the application title.
 #pragma once
 
+#include <QList>
+#include <QMessageBox>
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 class QWidget;
 
@@ -35,5 +38,38 @@ template <typename F> void Guarded(QWidget *parent, F &&body)
         ShowException(parent, error);
     }
 }
+
+// The seam for tests: while a script lives, every box above is recorded as it
+// comes and answered without being shown - with the next queued answer, or else
+// with the button Enter would press - unless it is to be answered on screen.
+class TBoxScript {
+public:
+    struct TBox {
+        QString name; // QuestionBox, MessageBox or ErrorBox
+        QString title;
+        QString text;
+    };
+
+    TBoxScript();
+    ~TBoxScript();
+    TBoxScript(const TBoxScript &) = delete;
+    TBoxScript &operator=(const TBoxScript &) = delete;
+
+    // The answer of the next box.
+    void Queue(QMessageBox::StandardButton answer) { m_queue.append(answer); }
+
+    // Boxes with no queued answer show and wait for one on screen.
+    bool onScreen = false;
+    // Runs as each box comes, before it is answered or shown.
+    std::function<void(QMessageBox &box)> onBox;
+    QList<TBox> boxes;
+
+private:
+    friend int Run(QMessageBox &box);
+    int Answer(QMessageBox &box);
+
+    QList<QMessageBox::StandardButton> m_queue;
+    TBoxScript *m_outer;
+};
 
 } // namespace Dialogs

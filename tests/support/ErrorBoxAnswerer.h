@@ -1,28 +1,22 @@
-// Answers every standard error box that shows while it lives, remembering the texts.
+// Answers every standard error box that comes while it lives, without showing
+// it, and remembers the texts.
 #pragma once
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
+#include "Dialogs.h"
+
+#include <QStringList>
 
 class TErrorBoxAnswerer {
 public:
     TErrorBoxAnswerer()
     {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (box && box->isVisible() && box->objectName() == u"ErrorBox") {
-                    texts << box->text();
-                    box->accept();
-                }
-            }
-        });
-        m_timer.start();
+        m_script.onBox = [this](const QMessageBox &box) {
+            if (box.objectName() == u"ErrorBox")
+                texts << box.text();
+        };
     }
     QStringList texts;
 
 private:
-    QTimer m_timer;
+    Dialogs::TBoxScript m_script;
 };
