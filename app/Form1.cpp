@@ -9,6 +9,7 @@
 #include "Hints.h"
 #include "SearchPage.h"
 #include "StatusBar.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -226,12 +227,7 @@ void TForm1::CentreOnScreen()
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = frameGeometry().size();
-    QPoint topLeft(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
-    topLeft.setX(qMax(topLeft.x(), area.left()));
-    topLeft.setY(qMax(topLeft.y(), area.top()));
-    move(topLeft);
+    move(WindowPlacement::Centred(screen->availableGeometry(), frameGeometry().size()));
 }
 
 bool TForm1::FormShow()

@@ -97,7 +97,12 @@ int AccentRise(const QFont &font)
 {
     // Metrics are those the whole run draws with: hinted, or unhinted once any screen scales.
     const QFontMetricsF metrics(font);
-    return qMax(0, qCeil(-metrics.tightBoundingRect(QStringLiteral("ÁÉÍÓÖŐÚÜŰ")).top() - metrics.ascent()));
+    return AccentRise(metrics, metrics.tightBoundingRect(QStringLiteral("ÁÉÍÓÖŐÚÜŰ")));
+}
+
+int AccentRise(const QFontMetricsF &metrics, const QRectF &ink)
+{
+    return qMax(0, qCeil(-ink.top() - metrics.ascent()));
 }
 
 } // namespace AppFont

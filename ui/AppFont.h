@@ -4,6 +4,8 @@
 #pragma once
 
 class QFont;
+class QFontMetricsF;
+class QRectF;
 class QString;
 
 namespace AppFont {
@@ -26,5 +28,7 @@ QFont TooltipFont();
 // How many pixels the marks of accented capitals (Á, Ő, Ű) rise above the
 // font's ascent, which is where a text box's top edge would cut them.
 int AccentRise(const QFont &font);
+// The same for a text whose ink, as `metrics` draw it, is `ink`.
+int AccentRise(const QFontMetricsF &metrics, const QRectF &ink);
 
 } // namespace AppFont

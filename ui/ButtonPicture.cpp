@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 
 QIcon ButtonPicture(const QString &path)
 {
@@ -20,4 +21,14 @@ QIcon ButtonPicture(const QString &path)
     icon.addPixmap(QPixmap::fromImage(strip.copy(0, 0, cell, cell)), QIcon::Normal);
     icon.addPixmap(QPixmap::fromImage(strip.copy(cell, 0, cell, cell)), QIcon::Disabled);
     return icon;
+}
+
+QPushButton *MakePictureButton(QWidget *parent, const char *name, const QString &text, const QString &path,
+                               const QRect &geometry)
+{
+    auto *button = new QPushButton(ButtonPicture(path), text, parent);
+    button->setObjectName(QLatin1StringView(name));
+    button->setIconSize(QSize(16, 16));
+    button->setGeometry(geometry);
+    return button;
 }

@@ -5,22 +5,18 @@
 #include "DBNavigator.h"
 #include "DescriptionMemo.h"
 #include "EntryList.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
-#include <QIcon>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <qdrawutil.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -44,17 +40,6 @@ protected:
 private:
     int m_inset;
 };
-
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QString &picture,
-                        const QRect &geometry)
-{
-    auto *button = new QPushButton(ButtonPicture(picture), text, parent);
-    button->setObjectName(QLatin1StringView(name));
-    button->setIconSize(QSize(16, 16));
-    button->setAutoDefault(false);
-    button->setGeometry(geometry);
-    return button;
-}
 
 } // namespace
 
@@ -101,10 +86,13 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
     Memo1->setAccessibleDescription(QStringLiteral("Az aktuális fogalom leírása"));
     Memo1->installEventFilter(this);
 
-    BitBtn1 = MakeButton(Panel2, "BitBtn1", QStringLiteral("Fotó"), QStringLiteral(":/buttons/Walker.xpm"),
-                         QRect(24, 320, 177, 25));
-    BitBtn2 = MakeButton(Panel2, "BitBtn2", QStringLiteral("Felolvas"), QStringLiteral(":/buttons/Speaker.xpm"),
-                         QRect(215, 320, 178, 25));
+    BitBtn1 = MakePictureButton(Panel2, "BitBtn1", QStringLiteral("Fotó"), QStringLiteral(":/buttons/Walker.xpm"),
+                                QRect(24, 320, 177, 25));
+    BitBtn2 = MakePictureButton(Panel2, "BitBtn2", QStringLiteral("Felolvas"), QStringLiteral(":/buttons/Speaker.xpm"),
+                                QRect(215, 320, 178, 25));
+    // Neither is the dialog's default button, so Enter presses neither.
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
 
     DBNavigator1 = new TDBNavigator(list, Panel2);
     DBNavigator1->setGeometry(24, 360, 368, 33);
@@ -191,9 +179,7 @@ void TForm2::PlaceCentred()
     QSize size = frameGeometry().size();
     if (active && !testAttribute(Qt::WA_WState_Created))
         size += active->frameGeometry().size() - active->geometry().size();
-    const int left = std::max(area.left(), area.left() + (area.width() - size.width()) / 2);
-    const int top = std::max(area.top(), area.top() + (area.height() - size.height()) / 2);
-    move(left, top);
+    move(WindowPlacement::Centred(area, size));
 }
 
 void TForm2::showEvent(QShowEvent *event)

@@ -8,11 +8,8 @@
 #include "ScreenCursor.h"
 
 #include <QFrame>
-#include <QIcon>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QtMath>
 
@@ -34,7 +31,7 @@ void FitToText(QLabel *label, const QRect &design)
     const QString &text = label->text();
     const QRectF ink = metrics.tightBoundingRect(text);
     const int width = qCeil(qMax(metrics.horizontalAdvance(text), ink.right())) + 1; // a pixel for rounding
-    const int up = qMax(0, qCeil(-ink.top() - metrics.ascent()));
+    const int up = AppFont::AccentRise(metrics, ink);
     label->setContentsMargins(0, up, 0, 0);
     label->setGeometry(design.x(), design.y() - up, qMax(design.width(), width),
                        up + qMax(design.height(), qCeil(metrics.height())));
@@ -53,13 +50,10 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const 
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QString &picture, int top)
 {
-    auto *button = new QPushButton(ButtonPicture(picture), text, parent);
-    button->setObjectName(QLatin1StringView(name));
-    button->setIconSize(QSize(16, 16));
+    auto *button = MakePictureButton(parent, name, text, picture, QRect(48, top, 569, 25));
     // Enter clicks the focused button, as Space does; outside a dialog this makes
     // no button the default, so Enter in the term box still starts nothing.
     button->setAutoDefault(true);
-    button->setGeometry(48, top, 569, 25);
     Hints::SetHint(button, kSearchHint);
     return button;
 }
