@@ -28,26 +28,6 @@
 
 namespace {
 
-// Runs a comma-separated walk on the list: F first, L last, N next, P prior, R<n> RecNo.
-void Walk(TEntryList &list, const QString &ops)
-{
-    for (const QString &op : ops.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QChar kind = op.front();
-        if (kind == u'F')
-            list.First();
-        else if (kind == u'L')
-            list.Last();
-        else if (kind == u'N')
-            list.Next();
-        else if (kind == u'P')
-            list.Prior();
-        else if (kind == u'R')
-            list.SetRecNo(op.mid(1).toInt());
-        else
-            QFAIL("unknown step");
-    }
-}
-
 // The page and its detail window over a fresh list, shown and active.
 struct TBrowseWindow {
     explicit TBrowseWindow(const QList<TRow> &rows) : data(rows)

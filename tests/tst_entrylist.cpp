@@ -1,6 +1,7 @@
 // The entry list over small real databases: moves, edits, searches, refusals.
 #include "GlossaryError.h"
 #include "GlossaryStore.h"
+#include "support/SearchReference.h"
 #include "support/TestGlossary.h"
 
 #include <QTest>
@@ -9,53 +10,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// Runs a comma-separated walk: N next, P prior, F first, L last, M<d> MoveBy, R<n> RecNo.
-void Walk(TEntryList &list, const QString &ops)
-{
-    for (const QString &op : ops.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QChar kind = op.front();
-        const int argument = op.mid(1).toInt();
-        if (kind == u'N')
-            list.Next();
-        else if (kind == u'P')
-            list.Prior();
-        else if (kind == u'F')
-            list.First();
-        else if (kind == u'L')
-            list.Last();
-        else if (kind == u'M')
-            list.MoveBy(argument);
-        else if (kind == u'R')
-            list.SetRecNo(argument);
-        else
-            QFAIL("unknown step");
-    }
-}
-
-// What a user types for the characters the glossary keeps in their Central
-// European Windows bytes taken as code points.
-const std::pair<char16_t, char16_t> kStoredCodes[] = {
-    {u'ő', 0xF5}, {u'Ő', 0xD5}, {u'ű', 0xFB}, {u'Ű', 0xDB}, {u'„', 0x84}, {u'”', 0x94}, {u'’', 0x92},
-};
-
-QString InStoredCodes(QString text)
-{
-    for (QChar &c : text)
-        for (const auto &[typed, stored] : kStoredCodes)
-            if (c == QChar(typed))
-                c = QChar(stored);
-    return text;
-}
-
-// LIKE folds the case of A to Z only.
-QString AsciiLower(QString text)
-{
-    for (QChar &c : text)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    return text;
-}
 
 struct TScannedRow {
     std::int64_t az = 0;

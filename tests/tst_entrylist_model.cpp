@@ -2,6 +2,7 @@
 // a vector of rows, a position and two flags, following the list's rules directly.
 // A failure reports the seed and a shortened operation sequence that still fails.
 #include "GlossaryError.h"
+#include "support/SearchReference.h"
 #include "support/TestGlossary.h"
 
 #include <QRandomGenerator>
@@ -37,38 +38,10 @@ struct TModelRow {
     qint64 az = 0;
 };
 
-// The glossary's stored code for a character a user types, or the character itself.
-QString StoredCodes(QString term)
-{
-    for (QChar &c : term) {
-        if (c == u'ő')
-            c = QChar(0xF5);
-        else if (c == u'Ő')
-            c = QChar(0xD5);
-        else if (c == u'ű')
-            c = QChar(0xFB);
-        else if (c == u'Ű')
-            c = QChar(0xDB);
-        else if (c == u'„')
-            c = QChar(0x84);
-        else if (c == u'”')
-            c = QChar(0x94);
-        else if (c == u'’')
-            c = QChar(0x92);
-    }
-    return term;
-}
-
 bool AsciiContains(const std::optional<QString> &text, const QString &term)
 {
-    // The engine's LIKE folds only A-Z; the terms used here hold no wildcard.
-    const auto fold = [](QString s) {
-        for (QChar &c : s)
-            if (c >= u'A' && c <= u'Z')
-                c = QChar(c.unicode() + 32);
-        return s;
-    };
-    return text && fold(*text).contains(fold(term));
+    // The terms used here hold no wildcard.
+    return text && AsciiLower(*text).contains(AsciiLower(term));
 }
 
 // The reference: what the list must do, written from its rules, with every row in memory.
@@ -90,7 +63,7 @@ public:
         rows.clear();
         for (const TModelRow &row : table)
             if (!filter || AsciiContains(row.kif, *filter) || AsciiContains(row.leiras, *filter)
-                || AsciiContains(row.kif, StoredCodes(*filter)) || AsciiContains(row.leiras, StoredCodes(*filter)))
+                || AsciiContains(row.kif, InStoredCodes(*filter)) || AsciiContains(row.leiras, InStoredCodes(*filter)))
                 rows.push_back(row);
         std::stable_sort(rows.begin(), rows.end(), [](const TModelRow &a, const TModelRow &b) {
             if (a.kif.has_value() != b.kif.has_value())

@@ -11,6 +11,7 @@
 #include "SearchPage.h"
 #include "support/ErrorBoxAnswerer.h"
 #include "support/ScratchDirectory.h"
+#include "support/SearchReference.h"
 #include "support/TestGlossary.h"
 
 #include <QApplication>
@@ -28,28 +29,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// SQLite's LIKE folds the case of A to Z only.
-QString AsciiLower(QString text)
-{
-    for (QChar &c : text)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    return text;
-}
-
-// The glossary keeps ő ű Ő Ű „ ” ’ as Central European Windows bytes taken as code points.
-QString InStoredCodes(QString text)
-{
-    static const std::pair<char16_t, char16_t> codes[] = {
-        {u'ő', 0xF5}, {u'Ő', 0xD5}, {u'ű', 0xFB}, {u'Ű', 0xDB}, {u'„', 0x84}, {u'”', 0x94}, {u'’', 0x92},
-    };
-    for (QChar &c : text)
-        for (const auto &[typed, stored] : codes)
-            if (c == QChar(typed))
-                c = QChar(stored);
-    return text;
-}
 
 // Every row of the working copy, read with the bare C API.
 std::vector<TGlossaryEntry> ScanAll(const QString &path)

@@ -1,5 +1,6 @@
 // Small glossaries for tests: built through the real builder into a temporary
-// directory, plus an observer and a busy indicator that record what they hear.
+// directory, plus an observer and a busy indicator that record what they hear,
+// and walks through a list.
 #pragma once
 
 #include "DatabaseBuilder.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -52,6 +54,29 @@ inline QList<TRow> NumberedRows(int count)
         rows.append({QStringLiteral("T%1").arg(key, 5, 10, QLatin1Char('0')), QStringLiteral("Leírás %1").arg(key)});
     }
     return rows;
+}
+
+// Runs a comma-separated walk: N next, P prior, F first, L last, M<d> MoveBy, R<n> RecNo.
+inline void Walk(TEntryList &list, const QString &ops)
+{
+    for (const QString &op : ops.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QChar kind = op.front();
+        const int argument = op.mid(1).toInt();
+        if (kind == u'N')
+            list.Next();
+        else if (kind == u'P')
+            list.Prior();
+        else if (kind == u'F')
+            list.First();
+        else if (kind == u'L')
+            list.Last();
+        else if (kind == u'M')
+            list.MoveBy(argument);
+        else if (kind == u'R')
+            list.SetRecNo(argument);
+        else
+            QFAIL("unknown step");
+    }
 }
 
 // Records every notification and busy call, in order, in one shared log.
