@@ -128,6 +128,14 @@ private:
         QVERIFY(Label12()->width() >= Label12()->fontMetrics().horizontalAdvance(Label12()->text()));
     }
 
+    // One row for each of the page's two buttons.
+    static void ButtonRows()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("search") << u"BitBtn1"_qs;
+        QTest::newRow("reset") << u"BitBtn2"_qs;
+    }
+
 private Q_SLOTS:
     void initTestCase() { AppFont::Install(); }
 
@@ -215,12 +223,7 @@ private Q_SLOTS:
         QCOMPARE(widget->focusPolicy() != Qt::NoFocus, name == u"Edit1" || name.startsWith(u"BitBtn"));
     }
 
-    void buttonPictures_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("search") << u"BitBtn1"_qs;
-        QTest::newRow("reset") << u"BitBtn2"_qs;
-    }
+    void buttonPictures_data() { ButtonRows(); }
 
     void buttonPictures()
     {
@@ -469,16 +472,11 @@ private Q_SLOTS:
         fixture.list->SetBusyIndicator(nullptr);
     }
 
-    void failedActionGivesTheCursorBackBeforeItsError_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::newRow("search") << u"BitBtn1"_qs;
-        QTest::newRow("reset") << u"BitBtn2"_qs;
-    }
+    void failedActionGivesTheCursorBackBeforeItsError_data() { ButtonRows(); }
 
     void failedActionGivesTheCursorBackBeforeItsError()
     {
-        QFETCH(QString, button);
+        QFETCH(QString, name);
         // No busy indicator on this list: whatever gives the cursor back is the action itself.
         TListFixture fixture({{u"Alfa"_qs, u"Egy"_qs}});
         fixture.list->SetBusyIndicator(nullptr);
@@ -489,7 +487,7 @@ private Q_SLOTS:
         QList<TCursor> atError;
         Dialogs::TBoxScript script;
         script.onBox = [&atError](const QMessageBox &) { atError << Screen::Cursor(); };
-        QTest::mouseClick(page.findChild<QPushButton *>(button), Qt::LeftButton);
+        QTest::mouseClick(page.findChild<QPushButton *>(name), Qt::LeftButton);
 
         QCOMPARE(atError, QList<TCursor>{crDefault});
         QCOMPARE(script.boxes.at(0).text, u"no such table: tbl_Data."_qs);
