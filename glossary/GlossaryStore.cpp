@@ -1,7 +1,5 @@
 #include "GlossaryStore.h"
 
-#include "GlossaryError.h"
-
 #include <QFile>
 #include <QResource>
 

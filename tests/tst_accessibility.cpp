@@ -182,7 +182,8 @@ private Q_SLOTS:
         for (const char *scheme : {"mailto", "http", "https"})
             QDesktopServices::setUrlHandler(QLatin1StringView(scheme), this, "Open");
 
-        m_glossaryStore = std::make_unique<TGlossaryStore>(); // the embedded glossary, its working copy beside the other
+        // The embedded glossary, its working copy beside the other.
+        m_glossaryStore = std::make_unique<TGlossaryStore>();
         m_glossary = std::make_unique<TForm1>(*m_glossaryStore);
         m_glossary->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_glossary.get()));

@@ -12,7 +12,6 @@
 #include "Hints.h"
 #include "StatusBar.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
