@@ -16,12 +16,13 @@ Usage: run_as_user.py TARVOLIN_EXECUTABLE EMBEDDED_DATABASE
 """
 
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+from xsession import Failure, active_window, run, start_xvfb, stop, wait_for, window_titled
 
 SKIPPED = 77
 MAIN_TITLE = "Tarvolin:"
@@ -29,78 +30,18 @@ QUESTION_TITLE = "Figyelem:"
 MESSAGE_TITLE = "Tarvolin"  # the start-up messages carry the program's name
 
 
-class Failure(Exception):
-    pass
+def press_enter_in(env, window, what):
+    """Gives `window` the focus through the window manager, then presses Enter."""
+    run(env, "wmctrl", "-i", "-a", window)
+    wait_for(f"the {what} to have the focus", lambda: active_window(env) == int(window, 16))
+    run(env, "xdotool", "key", "Return")
 
 
-def wait_for(what, condition, timeout=20.0, interval=0.05):
-    """Polls until condition() returns something true and returns it."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(interval)
-    raise Failure(f"timed out after {timeout:g} s waiting for {what}")
-
-
-def run(env, *command):
-    done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=10)
-    return done.stdout if done.returncode == 0 else None
-
-
-def windows(env):
-    """The managed top-level windows as (id, title) pairs."""
-    listing = run(env, "wmctrl", "-l") or ""
-    result = []
-    for line in listing.splitlines():
-        parts = line.split(None, 3)  # id, desktop, host, title
-        if len(parts) >= 3:
-            result.append((parts[0], parts[3] if len(parts) == 4 else ""))
-    return result
-
-
-def window_titled(env, title):
-    return next((wid for wid, name in windows(env) if name == title), None)
-
-
-def active_window(env):
-    active = (run(env, "xdotool", "getactivewindow") or "").strip()
-    return int(active) if active.isdigit() else None
-
-
-def start_xvfb(log):
-    """Xvfb on a display number it finds free itself, which it reports through a pipe."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=log, stderr=log)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 20
-    while not number.endswith(b"\n"):
-        if time.monotonic() > deadline or xvfb.poll() is not None:
-            os.close(read_end)
-            return xvfb, None
-        ready, _, _ = select.select([read_end], [], [], 0.2)
-        if ready:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-    os.close(read_end)
-    return xvfb, ":" + number.decode().strip() if number.strip() else None
-
-
-def stop(process):
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
+def exit_code(program, after):
     try:
-        process.wait(timeout=5)
+        return program.wait(timeout=20)
     except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(timeout=5)
+        raise Failure(f"the program did not end after {after}")
 
 
 def main():
@@ -132,13 +73,15 @@ def main():
             os.mkdir(runtime, 0o700)
             env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime, HOME=work)
 
-            openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log, stderr=log)
+            openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log, stderr=log,
+                                       start_new_session=True)
             wait_for("the window manager", lambda: run(env, "wmctrl", "-m"))
 
             directory = os.path.join(work, "run")
             os.mkdir(directory)
             working_copy = os.path.join(directory, "Data.db")
-            program = subprocess.Popen([executable], cwd=directory, env=env, stdout=log, stderr=log)
+            program = subprocess.Popen([executable], cwd=directory, env=env, stdout=log, stderr=log,
+                                       start_new_session=True)
 
             main_window = wait_for(f'the window "{MAIN_TITLE}"', lambda: window_titled(env, MAIN_TITLE))
             print(f'window "{MAIN_TITLE}" is {main_window}')
@@ -152,14 +95,8 @@ def main():
                 raise Failure("wmctrl could not ask the window manager to close the window")
             question = wait_for(f'the question "{QUESTION_TITLE}"', lambda: window_titled(env, QUESTION_TITLE))
             print(f'question "{QUESTION_TITLE}" is {question}')
-            run(env, "wmctrl", "-i", "-a", question)
-            wait_for("the question to have the focus", lambda: active_window(env) == int(question, 16))
-            run(env, "xdotool", "key", "Return")  # Yes is the default button
-
-            try:
-                code = program.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                raise Failure("the program did not end after Yes")
+            press_enter_in(env, question, "question")  # Yes is the default button
+            code = exit_code(program, "Yes")
             if code != 0:
                 raise Failure(f"the program ended with {code}, not 0")
             if os.path.exists(working_copy):
@@ -167,15 +104,11 @@ def main():
             print(f"ended with 0, working copy deleted ({time.monotonic() - started:.1f} s)")
 
             # Not even root can create a file in /proc: start-up fails at its write.
-            program = subprocess.Popen([executable], cwd="/proc", env=env, stdout=log, stderr=log)
+            program = subprocess.Popen([executable], cwd="/proc", env=env, stdout=log, stderr=log,
+                                       start_new_session=True)
             message = wait_for(f'the message "{MESSAGE_TITLE}"', lambda: window_titled(env, MESSAGE_TITLE))
-            run(env, "wmctrl", "-i", "-a", message)
-            wait_for("the message to have the focus", lambda: active_window(env) == int(message, 16))
-            run(env, "xdotool", "key", "Return")
-            try:
-                code = program.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                raise Failure("the program did not end after its start-up message")
+            press_enter_in(env, message, "message")
+            code = exit_code(program, "its start-up message")
             if code != 1:
                 raise Failure(f"a failed start ended with {code}, not 1")
             print(f"failed start ended with 1 ({time.monotonic() - started:.1f} s)")
