@@ -1,45 +1,8 @@
 #include "Statements.h"
 
+#include "StoredText.h"
+
 namespace Statements {
-
-namespace {
-
-// The glossary keeps ő ű Ő Ű and „ ” ’ the way it always has, as Central European
-// Windows bytes taken as code points; a user types the real characters.
-QString StoredForm(const QString &term)
-{
-    QString stored = term;
-    for (QChar &c : stored) {
-        switch (c.unicode()) {
-        case u'ő':
-            c = QChar(0xF5);
-            break;
-        case u'Ő':
-            c = QChar(0xD5);
-            break;
-        case u'ű':
-            c = QChar(0xFB);
-            break;
-        case u'Ű':
-            c = QChar(0xDB);
-            break;
-        case u'„':
-            c = QChar(0x84);
-            break;
-        case u'”':
-            c = QChar(0x94);
-            break;
-        case u'’':
-            c = QChar(0x92);
-            break;
-        default:
-            break;
-        }
-    }
-    return stored;
-}
-
-} // namespace
 
 TListQuery List()
 {
@@ -57,7 +20,7 @@ TListQuery Search(const QString &term)
     static const QString bothFilter = typedFilter + QStringLiteral(" or KIF like ?2 or LEIRAS like ?2");
 
     const QString typed = QLatin1Char('%') + term + QLatin1Char('%');
-    const QString stored = QLatin1Char('%') + StoredForm(term) + QLatin1Char('%');
+    const QString stored = QLatin1Char('%') + StoredText::Of(term) + QLatin1Char('%');
     const bool same = stored == typed;
     const QString &filter = same ? typedFilter : bothFilter;
     return {QString(QStringLiteral("Select *") + filter + QStringLiteral(" order by KIF")),

@@ -22,6 +22,12 @@ QByteArray ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // A rollback journal as a crashed writer of a 7-entry glossary leaves it, holding
 // pages in which the first term reads "Evil": played back into the fixture's
 // copy, it would change what the glossary shows.
@@ -229,11 +235,8 @@ private Q_SLOTS:
         QVERIFY(change == u"rename" ? QFile::rename(path, moved) : QFile::remove(path));
         if (change == u"directory")
             QVERIFY(QDir().mkdir(path));
-        if (change == u"rename" || change == u"rewrite") {
-            QFile notes(path);
-            QVERIFY(notes.open(QIODevice::WriteOnly));
-            notes.write("notes");
-        }
+        if (change == u"rename" || change == u"rewrite")
+            QVERIFY(WriteFile(path, "notes"));
         store.Close(); // reports nothing, deletes nothing it did not write
 
         QFETCH(QByteArray, keptAtPath);
@@ -265,11 +268,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QVERIFY(content.size() > 4);
         const QString side = m_dir->filePath(u"Data.db"_qs + suffix);
-        {
-            QFile file(side);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        QVERIFY(WriteFile(side, content));
         TGlossaryStore store(Bytes(m_fixture));
         QCOMPARE(store.Open(), std::nullopt);
         QCOMPARE(store.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_qs));
@@ -285,8 +284,7 @@ private Q_SLOTS:
     void orphansOfKilledRunsAreReclaimed()
     {
         const auto write = [this](const QString &name, const QByteArray &bytes) {
-            QFile file(m_dir->filePath(name));
-            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+            return WriteFile(m_dir->filePath(name), bytes);
         };
         TGlossaryStore live(Bytes(m_fixture)); // a run still going, in this directory
         QCOMPARE(live.Open(), std::nullopt);

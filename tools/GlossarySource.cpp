@@ -1,5 +1,7 @@
 #include "GlossarySource.h"
 
+#include "StoredText.h"
+
 #include <QStringDecoder>
 
 namespace {
@@ -10,27 +12,14 @@ const QString kSameInBothPages = QStringLiteral("áéíóöúüÁÉÍÓÖÚÜ°�
 
 char32_t StoredForm(char32_t c)
 {
-    switch (c) {
-    case U'ő':
-        return 0xF5;
-    case U'Ő':
-        return 0xD5;
-    case U'ű':
-        return 0xFB;
-    case U'Ű':
-        return 0xDB;
-    case U'„':
-        return 0x84;
-    case U'”':
-        return 0x94;
-    case U'’':
-        return 0x92;
-    default:
-        break;
-    }
+    if (c > 0xFFFF)
+        return 0;
+    const char16_t code = StoredText::Code(char16_t(c));
+    if (code != c)
+        return code;
     if (c >= 0x20 && c < 0x7F)
         return c;
-    if (c <= 0xFFFF && kSameInBothPages.contains(QChar(char16_t(c))))
+    if (kSameInBothPages.contains(QChar(code)))
         return c;
     return 0;
 }

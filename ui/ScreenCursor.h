@@ -17,15 +17,11 @@ QCursor SqlWaitCursor();
 } // namespace Screen
 
 // The busy cursor for a user action's database work: crSQLWait from its
-// construction, the cursor before it back at its end, also when an error ends
-// the action early.
+// construction, crDefault at its end, also when an error ends the action early.
 class TSqlWaitCursor {
 public:
-    TSqlWaitCursor() : m_before(Screen::Cursor()) { Screen::SetCursor(crSQLWait); }
-    ~TSqlWaitCursor() { Screen::SetCursor(m_before); }
+    TSqlWaitCursor() { Screen::SetCursor(crSQLWait); }
+    ~TSqlWaitCursor() { Screen::SetCursor(crDefault); }
     TSqlWaitCursor(const TSqlWaitCursor &) = delete;
     TSqlWaitCursor &operator=(const TSqlWaitCursor &) = delete;
-
-private:
-    TCursor m_before;
 };

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The glossary keeps ő ű Ő Ű and „ ” ’ the way it always has, as Central European
+// Windows bytes taken as code points; every other character is kept as written.
+// The builder stores text this way and the search looks for what a user types.
+#pragma once
+
+#include <QString>
+
+namespace StoredText {
+
+// The code the glossary keeps for `c`: `c` itself unless it is one of the seven.
+constexpr char16_t Code(char16_t c)
+{
+    switch (c) {
+    case u'ő':
+        return 0xF5;
+    case u'Ő':
+        return 0xD5;
+    case u'ű':
+        return 0xFB;
+    case u'Ű':
+        return 0xDB;
+    case u'„':
+        return 0x84;
+    case u'”':
+        return 0x94;
+    case u'’':
+        return 0x92;
+    default:
+        return c;
+    }
+}
+
+inline QString Of(QString text)
+{
+    for (QChar &c : text)
+        c = QChar(Code(c.unicode()));
+    return text;
+}
+
+} // namespace StoredText
