@@ -1,8 +1,7 @@
-// The program's entry: the application, its fonts, the main window and the
-// hidden detail window, then the message loop.
+// The program's entry: the application, its fonts and the main window, then
+// the message loop.
 #include "AppFont.h"
 #include "AppIdentity.h"
-#include "DetailWindow.h"
 #include "FontWarmUp.h"
 #include "Form1.h"
 #include "GlossaryStore.h"
@@ -31,11 +30,7 @@ int main(int argc, char **argv)
 
     // Made before the windows, so that it outlives every view of its entry list.
     TGlossaryStore store;
-    TForm1 form1(store);
-    // Hidden until the browse page shows it; a child of the main window, so it
-    // stays on top of it and shares its taskbar button.
-    TForm2 form2(store.EntryList(), &form1);
-    form1.SetDetailWindow(&form2);
+    TForm1 form1(store); // the browse page builds the detail window when it is first opened
     QObject::connect(&sessionEnd, &TSessionEnd::Requested, &form1, &TForm1::EndSession);
 
     form1.show(); // opens the glossary first; a failed start has shown its message

@@ -3,10 +3,14 @@
 
 #include <cerrno>
 #include <charconv>
+#include <dirent.h>
 #include <fcntl.h>
+#include <numeric>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,51 @@ private:
     QByteArray m_path;
     qsizetype m_directoryLength = 0;
 };
+
+// Past this many entries, looking up each of the program's names costs less
+// than reading on through the directory.
+constexpr int kMaxEntriesRead = 4096;
+
+// The attempt that gives `name` ("Data.db" 0, "Data-7.db" 7), or -1 for any other name.
+int AttemptOf(std::string_view name)
+{
+    if (name == "Data.db")
+        return 0;
+    constexpr std::string_view prefix = "Data-", suffix = ".db";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix))
+        return -1;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    int attempt = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), attempt);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.front() == '0' || attempt < 1
+        || attempt > kMaxAlternatives)
+        return -1;
+    return attempt;
+}
+
+// The attempts whose names stand in `directory`, found in one read of it rather
+// than a thousand lookups of names that are almost never there. Every attempt
+// when the directory cannot be read, or is too big to read whole.
+std::vector<int> AttemptsPresent(const QByteArray &directory)
+{
+    std::vector<int> every(kMaxAlternatives + 1);
+    std::iota(every.begin(), every.end(), 0);
+    DIR *dir = ::opendir(directory.constData());
+    if (!dir)
+        return every;
+    std::vector<int> present;
+    int entries = 0;
+    errno = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (++entries > kMaxEntriesRead)
+            break;
+        if (const int attempt = AttemptOf(entry->d_name); attempt >= 0)
+            present.push_back(attempt);
+    }
+    const bool whole = entries <= kMaxEntriesRead && errno == 0;
+    ::closedir(dir);
+    return whole ? present : every;
+}
 
 // Whatever cannot be shown absent counts as present: a name is taken by a file,
 // a directory, a link, or a directory entry we may not look at.
@@ -141,7 +190,7 @@ TWorkingCopy::~TWorkingCopy()
 bool TWorkingCopy::Create(const QByteArray &directory, QByteArrayView bytes)
 {
     TNames names(directory);
-    for (int attempt = 0; attempt <= kMaxAlternatives; ++attempt)
+    for (const int attempt : AttemptsPresent(directory))
         RemoveIfOrphan(names.At(attempt), bytes);
 
     // Created exclusively, never following a link: whatever already stands at a

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -397,6 +398,46 @@ private Q_SLOTS:
         QCOMPARE(seen.description, w.List().Current()->LEIRAS);
         QVERIFY(!w.form2->isVisible());
         w.CheckGridShowsCurrent();
+    }
+
+    // Given no window, the page builds one, on its own window, at the first
+    // double-click; the next double-click opens that same window again.
+    void firstDoubleClickBuildsTheDetailWindow()
+    {
+        TListFixture data(NumberedRows(20));
+        data.list->ShowAll();
+        QWidget main;
+        auto *page = new TBrowsePage(*data.list, &main);
+        page->resize(673, 486);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto *grid = page->findChild<TDBGrid *>(u"DBGrid1"_qs);
+        QVERIFY(!main.findChild<TForm2 *>());
+        data.list->SetRecNo(4);
+
+        QList<QPointer<TForm2>> opened;
+        QStringList terms;
+        const auto doubleClick = [&] {
+            QTimer::singleShot(0, page, [&] {
+                auto *form2 = qobject_cast<TForm2 *>(QApplication::activeModalWidget());
+                opened << form2;
+                if (!form2)
+                    return;
+                terms << form2->findChild<QLabel *>(u"Label1"_qs)->text();
+                form2->reject();
+            });
+            QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
+        };
+        doubleClick();
+        data.list->SetRecNo(9);
+        doubleClick();
+
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(opened.first());
+        QCOMPARE(opened.first(), opened.last());
+        QCOMPARE(opened.first()->parent(), &main);
+        QCOMPARE(terms, QStringList({u"T00003"_qs, u"T00008"_qs})); // the entries current at each
+        QCOMPARE(main.findChildren<TForm2 *>().size(), 1);
     }
 
     void keysInTheDescriptionBox_data()

@@ -7,6 +7,7 @@
 #include "support/TestStore.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTest>
 
@@ -281,11 +282,24 @@ private Q_SLOTS:
 
     // Copies a killed run left behind (unlocked, still exactly the glossary) go
     // before a name is chosen; anything else under the program's names stays.
+    void orphansOfKilledRunsAreReclaimed_data()
+    {
+        QTest::addColumn<int>("strangers");
+        QTest::newRow("few files") << 0;
+        // Too many to read through: every name of the program is looked up instead.
+        QTest::newRow("crowded directory") << 5000;
+    }
+
     void orphansOfKilledRunsAreReclaimed()
     {
+        QFETCH(int, strangers);
         const auto write = [this](const QString &name, const QByteArray &bytes) {
             return WriteFile(m_dir->filePath(name), bytes);
         };
+        for (int i = 0; i < strangers; ++i) {
+            QFile file(m_dir->filePath(u"x%1"_qs.arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         TGlossaryStore live(Bytes(m_fixture)); // a run still going, in this directory
         QCOMPARE(live.Open(), std::nullopt);
         QCOMPARE(live.WorkingCopyPath(), m_dir->filePath(u"Data.db"_qs));
@@ -297,15 +311,16 @@ private Q_SLOTS:
         QVERIFY(write(u"Data-4.db"_qs, m_fixture));
         QVERIFY(write(u"Data-4.db-wal"_qs, "notes")); // beside a side file nothing is touched
         QVERIFY(write(u"Data-999.db"_qs, m_fixture));
-        QVERIFY(write(u"Data-01.db"_qs, m_fixture)); // not a name the program gives
-        QVERIFY(write(u"data.db"_qs, m_fixture));
+        // Not names the program gives.
+        for (const QString &name : {u"Data-01.db"_qs, u"Data-1001.db"_qs, u"Data--5.db"_qs, u"data.db"_qs})
+            QVERIFY(write(name, m_fixture));
 
         TGlossaryStore next(Bytes(m_fixture));
         QCOMPARE(next.Open(), std::nullopt);
         QCOMPARE(next.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_qs));
-        const QStringList expected{u"Data-01.db"_qs,    u"Data-1.db"_qs, u"Data-2.db"_qs, u"Data-4.db"_qs,
-                                   u"Data-4.db-wal"_qs, u"Data.db"_qs,   u"data.db"_qs};
-        QStringList listing = Listing();
+        const QStringList expected{u"Data--5.db"_qs, u"Data-01.db"_qs,    u"Data-1.db"_qs, u"Data-1001.db"_qs,
+                                   u"Data-2.db"_qs,  u"Data-4.db"_qs, u"Data-4.db-wal"_qs, u"Data.db"_qs, u"data.db"_qs};
+        QStringList listing = Listing().filter(QRegularExpression(u"^(?!x\\d+$)"_qs));
         listing.sort();
         QCOMPARE(listing, expected);
         QCOMPARE(ReadFile(m_dir->filePath(u"Data-2.db"_qs)), edited);

@@ -5,7 +5,7 @@
 #include "EntryGrid.h"
 #include "Hints.h"
 
-TBrowsePage::TBrowsePage(TEntryList &list, QWidget *parent) : QWidget(parent)
+TBrowsePage::TBrowsePage(TEntryList &list, QWidget *parent) : QWidget(parent), m_list(list)
 {
     setObjectName(QStringLiteral("TabSheet1"));
     setAccessibleName(QStringLiteral("Lexikon"));
@@ -32,7 +32,10 @@ void TBrowsePage::SetDetailWindow(TForm2 *form2)
 
 void TBrowsePage::DBGrid1DblClick()
 {
+    // Built when first wanted rather than at start-up. A child of the main window,
+    // so it stays on top of it and shares its taskbar button.
+    if (!m_form2)
+        m_form2 = new TForm2(m_list, window());
     // The window shows whatever entry is current; nothing here looks at the list.
-    if (m_form2)
-        m_form2->OpenModal();
+    m_form2->OpenModal();
 }
