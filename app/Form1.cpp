@@ -98,8 +98,6 @@ TForm1::TForm1(TGlossaryStore &store, QWidget *parent) : QMainWindow(parent), m_
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    EntryList().SetBusyIndicator(&m_busyCursor);
-
     new THintTracker([this](const QString &hint) { SetHintPanel(hint); }, this);
     CreateMenu();
     CreatePages();
@@ -216,6 +214,9 @@ void TForm1::setVisible(bool visible)
         m_shown = true;
         if (!FormShow())
             return; // the window never appears; the application ends
+        // From here on the list's work shows the wait cursor. The start-up query
+        // ran before anything was on screen, where that cursor would show nowhere.
+        EntryList().SetBusyIndicator(&m_busyCursor);
         FixClientArea();
         CentreOnScreen();
     }

@@ -10,6 +10,7 @@
 // --font hides the registered Tahoma and draws with FAMILY instead, as a
 // machine without Tahoma would (for instance "DejaVu Sans").
 #include "AppFont.h"
+#include "AppStyle.h"
 #include "DetailWindow.h"
 #include "EntryList.h"
 #include "Form1.h"
@@ -136,6 +137,7 @@ int OneRatio(int argc, char **argv, const TOptions &options)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppStyle::Install();
     if (options.font.isEmpty()) {
         AppFont::Install();
     } else {

@@ -2,6 +2,7 @@
 // the message loop.
 #include "AppFont.h"
 #include "AppIdentity.h"
+#include "AppStyle.h"
 #include "FontWarmUp.h"
 #include "Form1.h"
 #include "GlossaryStore.h"
@@ -20,11 +21,13 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     TFontWarmUp fontWarmUp;
     QApplication app(argc, argv);
-    fontWarmUp.Wait();
-    AppFont::Install();
+    // What needs no font first, while the warm-up may still be reading the font setup.
+    AppStyle::Install();
     AppIdentity::Install(); // desktop file name and window icon
     // The standard buttons (Yes, No, OK) in the desktop's language, as the system's own boxes have them.
     QtTranslation::Install(QLocale::system());
+    fontWarmUp.Wait();
+    AppFont::Install();
     // Watching from before the working copy is written, so no signal can leave it behind.
     TSessionEnd sessionEnd;
 

@@ -9,7 +9,7 @@
 // to QT_QPA_PLATFORM=offscreen).
 #include "AppFont.h"
 #include "AppIdentity.h"
-#include "DetailWindow.h"
+#include "AppStyle.h"
 #include "FontWarmUp.h"
 #include "Form1.h"
 #include "GlossaryStore.h"
@@ -159,19 +159,17 @@ int Child(const char *mode, int idleSeconds, int argc, char **argv)
     }
     QTemporaryDir dir; // the working copy goes to the current directory
     QDir::setCurrent(dir.path());
-    fontWarmUp->Wait();
-    AppFont::Install();
-    Mark("fonts");
+    AppStyle::Install();
     AppIdentity::Install();
     QtTranslation::Install(QLocale::system());
-    TSessionEnd sessionEnd;
     Mark("identity");
+    fontWarmUp->Wait();
+    AppFont::Install();
+    TSessionEnd sessionEnd;
+    Mark("fonts");
     TGlossaryStore store;
     TForm1 form1(store);
     Mark("form1");
-    TForm2 form2(store.EntryList(), &form1);
-    form1.SetDetailWindow(&form2);
-    Mark("form2");
     TFirstPaint probe(&form1, idleSeconds);
     form1.show();
     Mark("show");

@@ -120,6 +120,8 @@ private Q_SLOTS:
         QVERIFY(form.isVisible());
         QVERIFY(!form.Terminated());
         QVERIFY(boxes.seen.isEmpty());
+        // The start-up query ran before anything was on screen: no wait cursor to take back.
+        QCOMPARE(Screen::Cursor(), crDefault);
         QVERIFY(QFileInfo(form.Store().WorkingCopyPath()).isFile());
         QCOMPARE(QFileInfo(form.Store().WorkingCopyPath()).absolutePath(), m_dir->path());
         QVERIFY(form.EntryList().RecordCount() > 0);

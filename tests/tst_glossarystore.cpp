@@ -318,8 +318,9 @@ private Q_SLOTS:
         TGlossaryStore next(Bytes(m_fixture));
         QCOMPARE(next.Open(), std::nullopt);
         QCOMPARE(next.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_qs));
-        const QStringList expected{u"Data--5.db"_qs, u"Data-01.db"_qs,    u"Data-1.db"_qs, u"Data-1001.db"_qs,
-                                   u"Data-2.db"_qs,  u"Data-4.db"_qs, u"Data-4.db-wal"_qs, u"Data.db"_qs, u"data.db"_qs};
+        const QStringList expected{u"Data--5.db"_qs,    u"Data-01.db"_qs, u"Data-1.db"_qs,
+                                   u"Data-1001.db"_qs,  u"Data-2.db"_qs,  u"Data-4.db"_qs,
+                                   u"Data-4.db-wal"_qs, u"Data.db"_qs,    u"data.db"_qs};
         QStringList listing = Listing().filter(QRegularExpression(u"^(?!x\\d+$)"_qs));
         listing.sort();
         QCOMPARE(listing, expected);

@@ -117,6 +117,23 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(workingCopy));
     }
 
+    // Nothing on the first screen is a picture read from a file: reading the first
+    // one would have Qt load every image-format plugin while the window is built.
+    void realProgramLoadsNoImagePluginToStart()
+    {
+        std::unique_ptr<QProcess> program = StartProgram(m_dir->path());
+        QVERIFY(program);
+        // The copy is written as the window is shown, so the window is built by then.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"Data.db"_qs)).size() == 131072, 30000);
+        QFile maps(u"/proc/%1/maps"_qs.arg(program->processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt6Gui")); // the right process, and readable
+        QVERIFY2(!mapped.contains("/imageformats/"), mapped.constData());
+        QCOMPARE(::kill(pid_t(program->processId()), SIGTERM), 0);
+        QVERIFY(program->waitForFinished(30000));
+    }
+
     // Runs killed outright leave their copies; the next start takes them away,
     // but never a live run's copy or a Data.db that is not the glossary as shipped.
     void copiesOfKilledRunsDoNotPileUp()

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPixelSize = 11;
@@ -22,19 +24,32 @@ const QStringList kFallbacks = {QStringLiteral("Liberation Sans"), QStringLitera
 // Kept on the application object, so that it goes when the application goes.
 constexpr char kTooltipFontProperty[] = "tarvolinDesktopTooltipFont";
 
+// Whether `families` holds `family`, alone or as one foundry's ("Tahoma [Wine]").
+// Not QFontDatabase::hasFamily: that first puts the name through the font setup's
+// substitution rules, a search dear enough to slow the start, which leaves the
+// names asked here as they are.
+bool Listed(const QStringList &families, const QString &family)
+{
+    const QString ofFoundry = family + QStringLiteral(" [");
+    return std::any_of(families.begin(), families.end(), [&](const QString &listed) {
+        return listed.compare(family, Qt::CaseInsensitive) == 0 || listed.startsWith(ofFoundry, Qt::CaseInsensitive);
+    });
+}
+
 QString ChooseFamily()
 {
     const QString tahoma = QStringLiteral("Tahoma");
-    if (!QFontDatabase::hasFamily(tahoma)) {
+    if (!Listed(QFontDatabase::families(), tahoma)) {
         const QDir wine(kWineFonts);
         for (const QString &file : {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")})
             if (wine.exists(file))
                 QFontDatabase::addApplicationFont(wine.filePath(file));
     }
-    if (QFontDatabase::hasFamily(tahoma))
+    const QStringList families = QFontDatabase::families();
+    if (Listed(families, tahoma))
         return tahoma;
     for (const QString &family : kFallbacks)
-        if (QFontDatabase::hasFamily(family))
+        if (Listed(families, family))
             return family;
     return QString();
 }
@@ -80,8 +95,12 @@ void InstallStandIn(const QString &family)
 
 QFont Tahoma(int pixelSize, bool bold)
 {
+    // The application font is Tahoma wherever Install found it, else its stand-in.
+    // One family, not a list of them: a list has the font engine look up every
+    // fallback font of each size at once. A glyph Tahoma lacks still finds one.
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QApplication::font().family()});
+    if (const QString family = QApplication::font().family(); !family.isEmpty())
+        font.setFamily(family);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

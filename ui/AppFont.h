@@ -18,8 +18,8 @@ void Install();
 // pictures and tests of that case. Unregisters a Tahoma registered before.
 void InstallStandIn(const QString &family);
 
-// Tahoma at a character height in pixels; the application font's family stands
-// in where Tahoma is missing.
+// Tahoma at a character height in pixels: the application font's family, which
+// is Tahoma's stand-in where Tahoma is missing.
 QFont Tahoma(int pixelSize, bool bold = false);
 
 // The desktop's tooltip font, as it was before Install changed the application font.

@@ -1,5 +1,7 @@
 #include "ButtonPicture.h"
 
+#include "DeferredIcon.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -26,7 +28,8 @@ QIcon ButtonPicture(const QString &path)
 QPushButton *MakePictureButton(QWidget *parent, const char *name, const QString &text, const QString &path,
                                const QRect &geometry)
 {
-    auto *button = new QPushButton(ButtonPicture(path), text, parent);
+    // Read when the button is first drawn: a page or window not yet shown reads none.
+    auto *button = new QPushButton(DeferredIcon([path] { return ButtonPicture(path); }), text, parent);
     button->setObjectName(QLatin1StringView(name));
     button->setIconSize(QSize(16, 16));
     button->setGeometry(geometry);

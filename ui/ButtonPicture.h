@@ -11,6 +11,7 @@ class QWidget;
 // the bottom-left pixel is the transparent one.
 QIcon ButtonPicture(const QString &path);
 
-// A push button named `name` showing the picture at `path` left of `text`, at `geometry`.
+// A push button named `name` showing the picture at `path` left of `text`, at
+// `geometry`; the picture is read when the button is first drawn.
 QPushButton *MakePictureButton(QWidget *parent, const char *name, const QString &text, const QString &path,
                                const QRect &geometry);

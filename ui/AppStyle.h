@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop's widget style, with the pictures of the menu bar's overflow button
+// made when that button is first drawn. A menu bar asks for them as it is built,
+// and they would be the first pictures of the run, whose reading is dear; the
+// button shows only when the menus do not fit, which one menu always does.
+#pragma once
+
+#include <QProxyStyle>
+
+class TAppStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
+};
+
+namespace AppStyle {
+
+// Wraps the application's style, whichever the desktop or the command line chose.
+// Call before any widget exists.
+void Install();
+
+} // namespace AppStyle
