@@ -25,10 +25,10 @@ QImage WindowIcon()
     const qint64 bytes = qint64(size[0]) * qint64(size[1]) * 4;
     if (size[0] == 0 || size[1] == 0 || resource.size() != qint64(sizeof size) + bytes)
         return QImage();
+    // Read where they lie in the executable, which outlives every window; copied
+    // only if they miss the pixel alignment that the resource does not promise.
     const uchar *pixels = resource.data() + sizeof size;
     const QImage wrapped(pixels, int(size[0]), int(size[1]), QImage::Format_ARGB32_Premultiplied);
-    // The resource's bytes carry no promise of alignment; rows that are not
-    // aligned to whole pixels are copied, aligned ones read where they lie.
     if (reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) == 0)
         return wrapped;
     return wrapped.copy();
