@@ -69,11 +69,14 @@ int AttemptOf(std::string_view name)
 // when the directory cannot be read, or is too big to read whole.
 std::vector<int> AttemptsPresent(const QByteArray &directory)
 {
-    std::vector<int> every(kMaxAlternatives + 1);
-    std::iota(every.begin(), every.end(), 0);
+    const auto every = [] {
+        std::vector<int> attempts(kMaxAlternatives + 1);
+        std::iota(attempts.begin(), attempts.end(), 0);
+        return attempts;
+    };
     DIR *dir = ::opendir(directory.constData());
     if (!dir)
-        return every;
+        return every();
     std::vector<int> present;
     int entries = 0;
     errno = 0;
@@ -85,7 +88,7 @@ std::vector<int> AttemptsPresent(const QByteArray &directory)
     }
     const bool whole = entries <= kMaxEntriesRead && errno == 0;
     ::closedir(dir);
-    return whole ? present : every;
+    return whole ? present : every();
 }
 
 // Whatever cannot be shown absent counts as present: a name is taken by a file,

@@ -39,13 +39,14 @@ bool Listed(const QStringList &families, const QString &family)
 QString ChooseFamily()
 {
     const QString tahoma = QStringLiteral("Tahoma");
-    if (!Listed(QFontDatabase::families(), tahoma)) {
+    QStringList families = QFontDatabase::families();
+    if (!Listed(families, tahoma)) {
         const QDir wine(kWineFonts);
         for (const QString &file : {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")})
             if (wine.exists(file))
                 QFontDatabase::addApplicationFont(wine.filePath(file));
+        families = QFontDatabase::families();
     }
-    const QStringList families = QFontDatabase::families();
     if (Listed(families, tahoma))
         return tahoma;
     for (const QString &family : kFallbacks)
