@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The glossary keeps ő ű Ő Ű and „ ” ’ the way it always has, as Central European
 // Windows bytes taken as code points; every other character is kept as written.
-// The builder stores text this way and the search looks for what a user types.
+// The builder stores text this way and the search looks for what a user types;
+// the views turn the codes back into letters, since that is what a person reads.
 #pragma once
 
 #include <QString>
@@ -35,6 +36,36 @@ inline QString Of(QString text)
 {
     for (QChar &c : text)
         c = QChar(Code(c.unicode()));
+    return text;
+}
+
+// What a person sees for stored text: the seven codes turned back into their letters.
+constexpr char16_t Letter(char16_t c)
+{
+    switch (c) {
+    case 0xF5:
+        return u'ő';
+    case 0xD5:
+        return u'Ő';
+    case 0xFB:
+        return u'ű';
+    case 0xDB:
+        return u'Ű';
+    case 0x84:
+        return u'„';
+    case 0x94:
+        return u'”';
+    case 0x92:
+        return u'’';
+    default:
+        return c;
+    }
+}
+
+inline QString Shown(QString text)
+{
+    for (QChar &c : text)
+        c = QChar(Letter(c.unicode()));
     return text;
 }
 

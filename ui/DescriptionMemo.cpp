@@ -3,6 +3,7 @@
 #include "AppFont.h"
 #include "Dialogs.h"
 #include "EntryList.h"
+#include "StoredText.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -92,7 +93,7 @@ bool TDBMemo::Editing() const
 void TDBMemo::Load()
 {
     const std::optional<TGlossaryEntry> entry = m_list.Current();
-    const QString text = entry ? entry->LEIRAS : QString();
+    const QString text = entry ? StoredText::Shown(entry->LEIRAS) : QString();
     m_modified = false;
     // The same text stays as it is, caret and scroll position included.
     if (toPlainText() == text)
@@ -148,7 +149,8 @@ void TDBMemo::HandOver()
     if (!m_modified)
         return;
     try {
-        m_list.SetDescription(toPlainText());
+        // Typed letters go back to the codes the glossary keeps, so the stored text stays in one repertoire.
+        m_list.SetDescription(StoredText::Of(toPlainText()));
     } catch (...) {
         m_modified = true; // still not handed over
         throw;

@@ -5,6 +5,7 @@
 #include "DBNavigator.h"
 #include "DescriptionMemo.h"
 #include "EntryList.h"
+#include "StoredText.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
     Label1->setWordWrap(true);
     Label1->setFont(AppFont::Tahoma(16, true));
     Label1->setGeometry(7, 16, 385, 51);
+    // Room above the line for the marks of ű and accented capitals, which rise past the font's ascent.
+    Label1->setContentsMargins(0, AppFont::AccentRise(Label1->font()), 0, 0);
     Label1->setAccessibleDescription(QStringLiteral("Fogalom")); // its name is the term itself
 
     // Border width 5 between the two bevels: the inner area begins 7 pixels in.
@@ -139,14 +142,14 @@ void TForm2::RecordChanged(TEntryField field)
 void TForm2::ShowTerm()
 {
     const std::optional<TGlossaryEntry> entry = m_list.Current();
-    Label1->setText(entry ? entry->KIF : QString());
+    Label1->setText(entry ? StoredText::Shown(entry->KIF) : QString());
 }
 
 void TForm2::ShowDescription()
 {
     // A new text starts at its top, the caret before its first character.
     const std::optional<TGlossaryEntry> entry = m_list.Current();
-    Memo1->setPlainText(entry ? entry->LEIRAS : QString());
+    Memo1->setPlainText(entry ? StoredText::Shown(entry->LEIRAS) : QString());
 }
 
 void TForm2::OpenModal()

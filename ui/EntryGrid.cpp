@@ -6,6 +6,7 @@
 #include "EntryGridModel.h"
 #include "EntryList.h"
 #include "Hints.h"
+#include "StoredText.h"
 
 #include <QAccessible>
 #include <QHeaderView>
@@ -181,7 +182,7 @@ QString TDBGrid::TermOf(int entry)
         return m_rows->index(row, 0).data().toString();
     try {
         const std::optional<TGlossaryEntry> found = m_list.Entry(entry + 1);
-        return found ? found->KIF : QString();
+        return found ? StoredText::Shown(found->KIF) : QString();
     } catch (const std::exception &) {
         return {}; // a screen reader's question is no place for an error box
     }

@@ -1,6 +1,7 @@
 #include "EntryGridModel.h"
 
 #include "EntryList.h"
+#include "StoredText.h"
 
 #include <QColor>
 
@@ -15,7 +16,7 @@ QStringList TEntryGridModel::Read(int top, int count)
         const std::optional<TGlossaryEntry> entry = m_list.Entry(recNo);
         if (!entry)
             break;
-        terms.append(entry->KIF);
+        terms.append(StoredText::Shown(entry->KIF));
     }
     return terms;
 }

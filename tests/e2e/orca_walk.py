@@ -12,7 +12,10 @@ empty directory, and checks what Orca says:
 - Down twice: the second and third terms; a click on the first row, then Down
   three times: the second, third and fourth terms again;
 - Orca's "where am I" (keypad Enter): row 4 of them all;
-- a click on the search tab: the term box's name; Tab, Tab: the two buttons'.
+- a click on the search tab: the term box's name; Tab, Tab: the two buttons';
+- back to the term box, "tűzfal" typed and the search started with Space on its
+  button; a click on the grid's first row and Down to the entry "Tűzfal": each hit's
+  term spoken with its real letters, never the code page's stand-ins (û for ű).
 
 Then it ends the program with SIGTERM, as a logout does, and checks exit code 0
 and that the working copy is gone. Everything it starts is ended again,
@@ -107,15 +110,23 @@ class SpeechLog:
             raise Failure(f"Orca did not say {what}; it said: {self.utterances()[self.seen:]}")
 
 
+# What a person reads for the glossary's stored code-page stand-ins.
+SHOWN = str.maketrans("\u00f5\u00d5\u00fb\u00db\u0084\u0094\u0092", "\u0151\u0150\u0171\u0170\u201e\u201d\u2019")
+SEARCHED = "tűzfal"
+
+
 def glossary_facts(database):
-    """The number of entries and the first four terms in the grid's order."""
+    """The number of entries, the first four terms in the grid's order, and the hits of SEARCHED, as shown."""
     connection = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
     try:
         count = connection.execute("SELECT COUNT(*) FROM tbl_Data").fetchone()[0]
         terms = [row[0] for row in connection.execute("SELECT KIF FROM tbl_Data ORDER BY KIF LIMIT 4")]
+        stored = "%" + SEARCHED.replace("ű", "\u00fb") + "%"
+        hits = [row[0].translate(SHOWN) for row in connection.execute(
+            "SELECT KIF FROM tbl_Data WHERE KIF LIKE ?1 OR LEIRAS LIKE ?1 ORDER BY KIF", (stored,))]
     finally:
         connection.close()
-    return count, terms
+    return count, [term.translate(SHOWN) for term in terms], hits
 
 
 def interpreter_of(executable):
@@ -149,7 +160,10 @@ def main():
     if missing:
         print(f"FAILED: missing {', '.join(missing)} (run ./setup.sh, which installs them)")
         return 1
-    row_count, terms = glossary_facts(embedded)
+    row_count, terms, hits = glossary_facts(embedded)
+    if "Tűzfal" not in hits:
+        print(f"FAILED: the glossary has no entry 'Tűzfal' among the hits of {SEARCHED!r}: {hits}")
+        return 1
 
     work = tempfile.mkdtemp(prefix="tarvolin-orca-")
     log_path = os.path.join(work, "servers.log")
@@ -251,6 +265,19 @@ def main():
             for name in SEARCH_CONTROLS[1:]:
                 key_then_hear("Tab", repr(name), lambda said, n=name: n in said)
             print(f"search tab: {SEARCH_CONTROLS}")
+
+            # A search for a word with ű; the hits' terms are heard with their real letters.
+            run(env, "xdotool", "key", "shift+Tab", "shift+Tab")
+            speech.wait_for(repr(SEARCH_CONTROLS[0]), lambda said: SEARCH_CONTROLS[0] in said)
+            run(env, "xdotool", "type", "--delay", "50", SEARCHED)
+            key_then_hear("Tab", repr(SEARCH_CONTROLS[1]), lambda said: SEARCH_CONTROLS[1] in said)
+            run(env, "xdotool", "key", "space")
+            wait_for("the browse page after the search", lambda: extents("cell", GRID_NAME))
+            click("cell", GRID_NAME)
+            speech.wait_for(f"the first hit {hits[0]!r}", is_term(hits[0]))
+            for term in hits[1:hits.index("Tűzfal") + 1]:
+                key_then_hear("Down", repr(term), is_term(term))
+            print(f"search {SEARCHED!r}: heard {hits[:hits.index('Tűzfal') + 1]}")
 
             # Told to terminate, as at logout: it ends with 0 and deletes its working copy.
             program.terminate()
