@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "AboutPage.h"
+#include "AccessibleRoles.h"
 #include "AppFont.h"
 #include "BrowsePage.h"
 #include "Dialogs.h"
@@ -19,9 +20,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include <exception>
 
@@ -167,6 +170,7 @@ void TForm1::CreateMenu()
 
 void TForm1::CreatePages()
 {
+    AccessibleRoles::Install();
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
@@ -175,6 +179,13 @@ void TForm1::CreatePages()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(kPageControlGeometry);
     PageControl1->setAccessibleName(QStringLiteral("Lapok"));
+    // The tab bar's scroll arrows come with English names that Qt's Hungarian translation lacks.
+    for (QToolButton *arrow : PageControl1->tabBar()->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+        if (arrow->arrowType() == Qt::LeftArrow)
+            arrow->setAccessibleName(QStringLiteral("Görgetés balra"));
+        else if (arrow->arrowType() == Qt::RightArrow)
+            arrow->setAccessibleName(QStringLiteral("Görgetés jobbra"));
+    }
 
     TabSheet1 = new TBrowsePage(EntryList(), PageControl1);
     TabSheet2 = new TSearchPage(EntryList(), PageControl1);

@@ -12,6 +12,7 @@
 #include "Form1.h"
 #include "GlossaryStore.h"
 #include "StatusBar.h"
+#include "StoredText.h"
 #include "support/ScratchDirectory.h"
 #include "support/TestGlossary.h"
 
@@ -47,11 +48,14 @@ QAccessibleInterface *Accessible(QObject *object)
 
 // What the accessibility layer is told about the watched objects and their parts,
 // one line an event: "Focus 3 T00012" for a cell (its row, its name), "Focus table"
-// for the grid itself, "Reset" for a new list, "NameChanged 1 12:00:00" for a panel.
-// The item view's own notices about the rows in view are left out.
+// for the grid itself, "Reset" for a new list, "NameChanged 1 12:00:00" for a panel,
+// "NameChanged Memo1 T00003" for another control (its object, its name). The item
+// view's own notices about the rows in view are left out. For each cell that takes
+// the focus, `described` holds what a screen reader reads after its name.
 struct TEventLog {
     QList<const QObject *> watched;
     QStringList events;
+    QStringList described;
 };
 
 TEventLog g_log;
@@ -85,9 +89,13 @@ void RecordEvent(QAccessibleEvent *event)
         return;
     }
     if (!part) {
-        g_log.events << type + u" table"_qs;
+        g_log.events << (iface->role() == QAccessible::Table
+                             ? type + u" table"_qs
+                             : u"%1 %2 %3"_qs.arg(type, iface->object()->objectName(), iface->text(QAccessible::Name)));
         return;
     }
+    if (event->type() == QAccessible::Focus)
+        g_log.described << iface->text(QAccessible::Description);
     const int index =
         iface->tableCellInterface() ? iface->tableCellInterface()->rowIndex() : owner->indexOfChild(iface);
     g_log.events << u"%1 %2 %3"_qs.arg(type).arg(index).arg(iface->text(QAccessible::Name));
@@ -130,6 +138,7 @@ private:
         QCoreApplication::processEvents(); // what the focus sends later
         g_log.watched = {Grid()};
         g_log.events.clear();
+        g_log.described.clear();
     }
 
     // Moves the current entry the way a user does; the log holds what that move sent.
@@ -149,6 +158,7 @@ private:
             (reset ? static_cast<QWidget *>(button) : edit)->setFocus();
             QCoreApplication::processEvents();
             g_log.events.clear();
+            g_log.described.clear();
             button->click();
         }
     }
@@ -263,9 +273,10 @@ private Q_SLOTS:
         row("Form1", "Label9", u"Android alkalmazások - Google Play"_qs, QAccessible::Link, kWebHint);
         row("Form1", "Label13", u"Jó munkát és kellemes böngészést kívánok!"_qs, QAccessible::StaticText);
         // The detail window: the term is named by itself, the arrows by their hints.
-        row("Form2", "Form2", u" Találat:"_qs, QAccessible::Dialog);
+        // The window and its description box carry the term too, for the title and where-am-I.
+        row("Form2", "Form2", u" Találat: T00000"_qs, QAccessible::Dialog);
         row("Form2", "Label1", u"T00000"_qs, QAccessible::StaticText, u"Fogalom"_qs);
-        row("Form2", "Memo1", u"Leírás"_qs, QAccessible::EditableText, u"Az aktuális fogalom leírása"_qs);
+        row("Form2", "Memo1", u"T00000"_qs, QAccessible::EditableText, u"Az aktuális fogalom leírása"_qs);
         row("Form2", "BitBtn1", u"Fotó"_qs, QAccessible::Button);
         row("Form2", "BitBtn2", u"Felolvas"_qs, QAccessible::Button);
         row("Form2", "DBNavigator1", u"Léptetés a tételek között"_qs, QAccessible::Client);
@@ -423,6 +434,7 @@ private Q_SLOTS:
         if (action == u"reset")
             m_glossary->EntryList().Search(u"cpu"_qs); // something to reset from
         g_log.events.clear();
+        g_log.described.clear();
         Act(action);
 
         const TEntryList &list = m_glossary->EntryList();
@@ -435,6 +447,9 @@ private Q_SLOTS:
             expected << u"Focus %1 %2"_qs.arg(current).arg(term) << u"ActiveDescendant %1 %2"_qs.arg(current).arg(term);
         QTRY_COMPARE(g_log.events, expected);
         QVERIFY(Grid()->hasFocus());
+        // The cell that took the focus is described by its entry's description, read after the term.
+        QCOMPARE(g_log.described,
+                 current >= 0 ? QStringList{StoredText::Shown(list.Current()->LEIRAS)} : QStringList{});
 
         QAccessibleTableInterface *table = GridTable();
         QVERIFY(table);
@@ -554,6 +569,32 @@ private Q_SLOTS:
         QVERIFY(iface->state().linked);
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(m_opened, QStringList{link});
+    }
+
+    // A step of the detail window's navigator, pressed as a screen reader presses
+    // it, renames the window and its description box by the new term: the box keeps
+    // the focus, and a screen reader speaks the new name of the control it is on.
+    void detailWindowStepTellsTheNewTerm()
+    {
+        TEntryList &list = m_form1->EntryList();
+        list.First();
+        m_form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
+        QWidget *memo = Control(u"Form2"_qs, u"Memo1"_qs);
+        g_log.watched = {m_form2.get(), memo};
+        g_log.events.clear();
+
+        QAccessibleActionInterface *press = Accessible(Control(u"Form2"_qs, u"nbNext"_qs))->actionInterface();
+        QVERIFY(press);
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(list.RecNo(), 2);
+        const QString term = list.Current()->KIF;
+        QCOMPARE(g_log.events,
+                 QStringList({u"NameChanged Form2  Találat: %1"_qs.arg(term), u"NameChanged Memo1 %1"_qs.arg(term)}));
+        QCOMPARE(Accessible(memo)->text(QAccessible::Name), term);
+
+        m_form2->hide();
+        list.First();
     }
 };
 

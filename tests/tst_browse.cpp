@@ -13,6 +13,7 @@
 #include "support/TestGlossary.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -352,6 +353,7 @@ private Q_SLOTS:
 
         QTest::newRow("a row far down") << "row" << 3;
         QTest::newRow("the title") << "title" << 0;
+        QTest::newRow("a cell's accessible action") << "action" << 3;
     }
 
     void doubleClickOpensTheDetailWindow()
@@ -364,7 +366,7 @@ private Q_SLOTS:
         w.grid->setFocus();
         QTest::keyClick(w.grid, Qt::Key_End);
         const int row = w.grid->Rows().rowCount() - 1 - fromLast;
-        const int expected = target == u"row" ? w.grid->Rows().Top() + row : w.List().RecNo();
+        const int expected = target != u"title" ? w.grid->Rows().Top() + row : w.List().RecNo();
 
         struct {
             bool shown = false;
@@ -373,20 +375,34 @@ private Q_SLOTS:
             QString term;
             QString description;
         } seen;
-        QTimer::singleShot(0, w.form2.get(), [&] {
-            seen.shown = w.form2->isVisible();
-            seen.modal = QApplication::activeModalWidget() == w.form2.get();
-            const auto button = [&](const QString &name) { return w.form2->findChild<QPushButton *>(name); };
-            seen.buttonsOff = !button(u"BitBtn1"_qs)->isEnabled() && !button(u"BitBtn2"_qs)->isEnabled();
-            seen.term = w.form2->findChild<QLabel *>(u"Label1"_qs)->text();
-            seen.description = w.form2->findChild<QPlainTextEdit *>(u"Memo1"_qs)->toPlainText();
-            w.form2->reject();
-        });
-        if (target == u"row") {
+        const auto inspect = [&] {
+            QTimer::singleShot(0, w.form2.get(), [&] {
+                seen.shown = w.form2->isVisible();
+                seen.modal = QApplication::activeModalWidget() == w.form2.get();
+                const auto button = [&](const QString &name) { return w.form2->findChild<QPushButton *>(name); };
+                seen.buttonsOff = !button(u"BitBtn1"_qs)->isEnabled() && !button(u"BitBtn2"_qs)->isEnabled();
+                seen.term = w.form2->findChild<QLabel *>(u"Label1"_qs)->text();
+                seen.description = w.form2->findChild<QPlainTextEdit *>(u"Memo1"_qs)->toPlainText();
+                w.form2->reject();
+            });
+        };
+        if (target == u"action") {
+            // As a screen reader asks: the answer comes first, the window opens after it.
+            QAccessibleInterface *cell =
+                QAccessible::queryAccessibleInterface(w.grid)->tableInterface()->cellAt(expected - 1, 0);
+            QVERIFY(cell && cell->actionInterface());
+            QCOMPARE(cell->actionInterface()->actionNames(), QStringList{u"Megtekintés"_qs});
+            cell->actionInterface()->doAction(u"Megtekintés"_qs);
+            QVERIFY(!w.form2->isVisible());
+            inspect();
+            QTRY_VERIFY(seen.shown);
+        } else if (target == u"row") {
+            inspect();
             // A double-click is a click, then the second press arriving as the double-click.
             QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.RowCentre(row));
             QTest::mouseDClick(w.grid->viewport(), Qt::LeftButton, {}, w.RowCentre(row));
         } else {
+            inspect();
             QTest::mouseDClick(w.grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
         }
 

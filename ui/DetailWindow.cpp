@@ -1,5 +1,6 @@
 #include "DetailWindow.h"
 
+#include "AccessibleRoles.h"
 #include "AppFont.h"
 #include "ButtonPicture.h"
 #include "DBNavigator.h"
@@ -49,6 +50,7 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
                           | Qt::WindowCloseButtonHint),
       m_list(list)
 {
+    AccessibleRoles::Install();
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Találat:"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -85,7 +87,6 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
     // Room above the first line for the marks of a leading accented capital.
     Memo1->document()->setDocumentMargin(qMax(2, AppFont::AccentRise(Memo1->font())));
     Memo1->setGeometry(7, 7, 396, 292);
-    Memo1->setAccessibleName(QStringLiteral("Leírás"));
     Memo1->setAccessibleDescription(QStringLiteral("Az aktuális fogalom leírása"));
     Memo1->installEventFilter(this);
 
@@ -142,7 +143,13 @@ void TForm2::RecordChanged(TEntryField field)
 void TForm2::ShowTerm()
 {
     const std::optional<TGlossaryEntry> entry = m_list.Current();
-    Label1->setText(entry ? StoredText::Shown(entry->KIF) : QString());
+    const QString term = entry ? StoredText::Shown(entry->KIF) : QString();
+    Label1->setText(term);
+    // A screen reader names the window and the description box, the one control that
+    // takes the focus here, by the term as well: so the title and where-am-I say which
+    // entry is on show, and a step of the navigator is heard as the box's new name.
+    setAccessibleName(term.isEmpty() ? windowTitle() : windowTitle() + u' ' + term);
+    Memo1->setAccessibleName(term.isEmpty() ? QStringLiteral("Leírás") : term);
 }
 
 void TForm2::ShowDescription()

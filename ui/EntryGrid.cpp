@@ -15,6 +15,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -186,6 +187,28 @@ QString TDBGrid::TermOf(int entry)
     } catch (const std::exception &) {
         return {}; // a screen reader's question is no place for an error box
     }
+}
+
+QString TDBGrid::DescriptionOf(int entry)
+{
+    try {
+        const std::optional<TGlossaryEntry> found = m_list.Entry(entry + 1);
+        return found ? StoredText::Shown(found->LEIRAS) : QString();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void TDBGrid::OpenEntry(int entry)
+{
+    // Queued: the detail window runs modally, and the screen reader that asked must get its answer first.
+    QTimer::singleShot(0, this, [this, entry] {
+        if (!m_list.Active() || entry < 0 || entry >= EntryCount())
+            return;
+        if (entry != CurrentEntry())
+            Move([&] { m_list.SetRecNo(entry + 1); });
+        Q_EMIT DblClick();
+    });
 }
 
 void TDBGrid::ActiveChanged()

@@ -33,8 +33,13 @@ public:
     int EntryCount() const;
     // The current entry, counted from 0; -1 with none.
     int CurrentEntry() const;
-    // An entry's term (counted from 0); outside the window it is read through the list.
+    // An entry's term and description (counted from 0); outside the window they are
+    // read through the list.
     QString TermOf(int entry);
+    QString DescriptionOf(int entry);
+    // What a double-click on an entry's row does, for assistive technology: makes
+    // the entry current and opens the detail window, once the caller has returned.
+    void OpenEntry(int entry);
 
     void ActiveChanged() override;
     void DataSetChanged() override;

@@ -76,8 +76,15 @@ public:
     }
 };
 
-// The cell of one entry of the list, named by its term, read when asked.
-class TGridCellAccessible : public TGridPartAccessible, public QAccessibleTableCellInterface {
+const QString kOpenAction = QStringLiteral("Megtekintés");
+
+// The cell of one entry of the list, named by its term and described by the
+// entry's description, both read when asked, so that a screen reader says the
+// description after the term at every move without leaving the grid. Its one
+// action opens the detail window on the entry, as a double-click does.
+class TGridCellAccessible : public TGridPartAccessible,
+                            public QAccessibleTableCellInterface,
+                            public QAccessibleActionInterface {
 public:
     TGridCellAccessible(TDBGrid *grid, int entry) : TGridPartAccessible(grid), m_entry(entry) {}
 
@@ -86,7 +93,16 @@ public:
     bool isValid() const override { return m_grid && m_entry < m_grid->EntryCount(); }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && m_grid ? m_grid->TermOf(m_entry) : QString();
+        if (!m_grid)
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return m_grid->TermOf(m_entry);
+        case QAccessible::Description:
+            return m_grid->DescriptionOf(m_entry);
+        default:
+            return {};
+        }
     }
     QRect rect() const override { return m_grid ? EntryRect(*m_grid, m_entry) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
@@ -109,8 +125,25 @@ public:
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
     }
+
+    QStringList actionNames() const override { return {kOpenAction}; }
+    QString localizedActionName(const QString &name) const override { return name; }
+    QString localizedActionDescription(const QString &name) const override
+    {
+        return name == kOpenAction ? QStringLiteral("Az aktuális tétel megtekintése") : QString();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == kOpenAction && m_grid)
+            m_grid->OpenEntry(m_entry);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     bool isSelected() const override { return m_grid && m_entry == m_grid->CurrentEntry(); }
     QList<QAccessibleInterface *> columnHeaderCells() const override;

@@ -1,5 +1,6 @@
 #include "SearchPage.h"
 
+#include "AccessibleRoles.h"
 #include "AppFont.h"
 #include "ButtonPicture.h"
 #include "Dialogs.h"
@@ -8,6 +9,7 @@
 #include "ScreenCursor.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,12 +50,32 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const 
     return label;
 }
 
+// Enter clicks the focused button, as Space does. Done here rather than with Qt's
+// auto-default, which would have the focused button report itself to screen readers
+// as the window's default button, and there is none: Enter in the term box starts nothing.
+class TEnterClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                static_cast<QPushButton *>(watched)->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QString &picture, int top)
 {
     auto *button = MakePictureButton(parent, name, text, picture, QRect(48, top, 569, 25));
-    // Enter clicks the focused button, as Space does; outside a dialog this makes
-    // no button the default, so Enter in the term box still starts nothing.
-    button->setAutoDefault(true);
+    button->setAutoDefault(false);
+    button->installEventFilter(new TEnterClicks(button));
     Hints::SetHint(button, kSearchHint);
     return button;
 }
@@ -73,6 +95,7 @@ QFrame *MakeRule(QWidget *parent, const char *name, int top)
 
 TSearchPage::TSearchPage(TEntryList &list, QWidget *parent) : QWidget(parent), m_list(list)
 {
+    AccessibleRoles::Install();
     setObjectName(QStringLiteral("TabSheet2"));
     setAccessibleName(QStringLiteral("Keresés"));
 
