@@ -572,15 +572,19 @@ private Q_SLOTS:
     }
 
     // A step of the detail window's navigator, pressed as a screen reader presses
-    // it, renames the window and its description box by the new term: the box keeps
-    // the focus, and a screen reader speaks the new name of the control it is on.
+    // it, renames the window and its description box by the new term; the box, which
+    // keeps the focus, is then reported as a new object taking it, since a screen
+    // reader speaks what newly takes the focus (and Qt reports new names without them).
     void detailWindowStepTellsTheNewTerm()
     {
         TEntryList &list = m_form1->EntryList();
         list.First();
         m_form2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
+        m_form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
         QWidget *memo = Control(u"Form2"_qs, u"Memo1"_qs);
+        QTRY_VERIFY(memo->hasFocus());
+        const QAccessible::Id before = QAccessible::uniqueId(Accessible(memo));
         g_log.watched = {m_form2.get(), memo};
         g_log.events.clear();
 
@@ -589,9 +593,11 @@ private Q_SLOTS:
         press->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(list.RecNo(), 2);
         const QString term = list.Current()->KIF;
-        QCOMPARE(g_log.events,
-                 QStringList({u"NameChanged Form2  Találat: %1"_qs.arg(term), u"NameChanged Memo1 %1"_qs.arg(term)}));
+        QCOMPARE(g_log.events, QStringList({u"NameChanged Form2  Találat: %1"_qs.arg(term),
+                                            u"NameChanged Memo1 %1"_qs.arg(term), u"Focus Memo1 %1"_qs.arg(term)}));
         QCOMPARE(Accessible(memo)->text(QAccessible::Name), term);
+        QVERIFY(QAccessible::uniqueId(Accessible(memo)) != before);
+        QVERIFY(memo->hasFocus());
 
         m_form2->hide();
         list.First();

@@ -9,6 +9,7 @@
 #include "StoredText.h"
 #include "WindowPlacement.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -130,6 +131,7 @@ void TForm2::DataSetScrolled(int)
 {
     ShowTerm();
     ShowDescription();
+    AnnounceTerm();
 }
 
 void TForm2::RecordChanged(TEntryField field)
@@ -147,9 +149,24 @@ void TForm2::ShowTerm()
     Label1->setText(term);
     // A screen reader names the window and the description box, the one control that
     // takes the focus here, by the term as well: so the title and where-am-I say which
-    // entry is on show, and a step of the navigator is heard as the box's new name.
+    // entry is on show.
     setAccessibleName(term.isEmpty() ? windowTitle() : windowTitle() + u' ' + term);
     Memo1->setAccessibleName(term.isEmpty() ? QStringLiteral("Leírás") : term);
+}
+
+void TForm2::AnnounceTerm()
+{
+    // Only a step of the navigator moves the list while the window is on show. A
+    // screen reader says what newly takes the focus, and Qt's bridge to it reports a
+    // new name without the name itself, so none would say the term the step brought.
+    // The description box is therefore shown to it as a new object, named by the new
+    // term, that takes the focus; the real focus never leaves the box.
+    if (!QAccessible::isActive() || !isVisible() || !Memo1->hasFocus())
+        return;
+    if (QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(Memo1))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(shown));
+    QAccessibleEvent focus(Memo1, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void TForm2::ShowDescription()

@@ -47,6 +47,7 @@ protected:
 private:
     void PlaceCentred();
     void ShowTerm();
+    void AnnounceTerm();
     void ShowDescription();
 
     TEntryList &m_list;

@@ -8,10 +8,17 @@ accessibility bus launcher, speech-dispatcher (with a silent voice) and Orca
 empty directory, and checks what Orca says:
 
 - Tab from the tab bar, which has the focus at start, into the browse grid:
-  a table with as many rows as the glossary holds, and the first term;
-- Down twice: the second and third terms; a click on the first row, then Down
-  three times: the second, third and fourth terms again;
-- Orca's "where am I" (keypad Enter): row 4 of them all;
+  a table with as many rows as the glossary holds, and the first term, then its
+  description;
+- Down twice: the second and third terms, each followed by its description; a
+  click on the first row, then Down three times: the second, third and fourth
+  terms again;
+- Orca's "where am I" (keypad Enter): row 4 of them all, and the description;
+- the detail window opened through the current cell's accessible action: its
+  title with the term, then the description box named by the term; a step
+  through the navigator's "Press" action: the next term; where am I: the term;
+  Orca's title command (Insert+keypad Enter): the title with the term; Alt+F4
+  closes it and the main window is announced again;
 - a click on the search tab: the term box's name; Tab, Tab: the two buttons';
 - back to the term box, "tűzfal" typed and the search started with Space on its
   button; a click on the grid's first row and Down to the entry "Tűzfal": each hit's
@@ -43,6 +50,9 @@ from xsession import Failure, run, start_xvfb, stop, wait_for, window_titled
 SKIPPED = 77
 MAIN_TITLE = "Tarvolin:"
 GRID_NAME = "Fogalmak"
+OPEN_ACTION = "Megtekintés"
+DETAIL_TITLE = " Találat:"
+NEXT_BUTTON = "Következő rekord"
 SEARCH_TAB = "Keresés"
 SEARCH_CONTROLS = ["Keresendő kifejezés", "Keresés indítása", "Korábbi keresés törlése /alaphelyzet/"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -74,12 +84,34 @@ box = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 print(box.x, box.y, box.width, box.height)
 """
 
+# Does the action of that name of an accessible object of the program, as a screen
+# reader offers it: of the grid's current cell, or of a push button found by its name.
+ATSPI_ACTION = """
+import sys, pyatspi
+pid, what, name, wanted = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+app = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.get_process_id() == pid)
+if what == "cell":
+    table = pyatspi.findDescendant(app, lambda o: o.getRole() == pyatspi.ROLE_TABLE and o.name == name).queryTable()
+    target = table.getAccessibleAt(table.getSelectedRows()[0], 0)
+else:
+    target = pyatspi.findDescendant(app, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == name)
+action = target.queryAction()
+index = next(i for i in range(action.nActions) if action.getName(i) == wanted)
+print(target.name)
+action.doAction(index)
+"""
+
 
 class SpeechLog:
-    """Orca's debug log, read as it grows: the utterances spoken so far."""
+    """Orca's debug log, read as it grows: the utterances spoken so far, in every
+    form Orca logs them: "SPEECH OUTPUT: 'text'" followed by perhaps a voice's name
+    and the voice's settings as {...} or as a list [{...}] (flat review), or an
+    ACSS; and "SAY ALL: <object> 'text' (start-end, current: n)" for text read aloud."""
 
-    # The utterance, then perhaps a voice's name and the voice's settings.
-    PATTERN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?(?:\{.*\})?$", re.MULTILINE)
+    # Greedy, so that quotes inside the utterance stay in it; the rest must be what follows one.
+    PATTERN = re.compile(
+        r"(?:SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*(?:\{.*\}|\[.*\]|ACSS.*)?"
+        r"|SAY ALL: .*? '(.*)' \(\d+-\d+, current: \d+\))\s*$", re.MULTILINE)
 
     def __init__(self, path):
         self.path = path
@@ -91,7 +123,8 @@ class SpeechLog:
                 text = log.read()
         except FileNotFoundError:
             return []
-        return [match.group(1) for match in self.PATTERN.finditer(text)]
+        return [match.group(1) if match.group(1) is not None else match.group(2)
+                for match in self.PATTERN.finditer(text)]
 
     def wait_for(self, what, predicate, timeout=15.0):
         """Waits until an utterance after those already consumed satisfies predicate; consumes up to it."""
@@ -120,13 +153,13 @@ def glossary_facts(database):
     connection = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
     try:
         count = connection.execute("SELECT COUNT(*) FROM tbl_Data").fetchone()[0]
-        terms = [row[0] for row in connection.execute("SELECT KIF FROM tbl_Data ORDER BY KIF LIMIT 4")]
+        first = connection.execute("SELECT KIF, LEIRAS FROM tbl_Data ORDER BY KIF LIMIT 5").fetchall()
         stored = "%" + SEARCHED.replace("ű", "\u00fb") + "%"
         hits = [row[0].translate(SHOWN) for row in connection.execute(
             "SELECT KIF FROM tbl_Data WHERE KIF LIKE ?1 OR LEIRAS LIKE ?1 ORDER BY KIF", (stored,))]
     finally:
         connection.close()
-    return count, [term.translate(SHOWN) for term in terms], hits
+    return count, [(term.translate(SHOWN), text.translate(SHOWN)) for term, text in first], hits
 
 
 def interpreter_of(executable):
@@ -160,7 +193,8 @@ def main():
     if missing:
         print(f"FAILED: missing {', '.join(missing)} (run ./setup.sh, which installs them)")
         return 1
-    row_count, terms, hits = glossary_facts(embedded)
+    row_count, entries, hits = glossary_facts(embedded)
+    terms = [term for term, _ in entries]
     if "Tűzfal" not in hits:
         print(f"FAILED: the glossary has no entry 'Tűzfal' among the hits of {SEARCHED!r}: {hits}")
         return 1
@@ -239,6 +273,10 @@ def main():
                 x, y, width, height = wait_for(f"the {what} {name}", lambda: extents(what, name))
                 run(env, "xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
 
+            def action(what, name, wanted):
+                if run(env, orca_python, "-c", ATSPI_ACTION, str(program.pid), what, name, wanted) is None:
+                    raise Failure(f"the action {wanted!r} of the {what} {name!r} could not be done")
+
             def key_then_hear(key, what, predicate):
                 run(env, "xdotool", "key", key)
                 return speech.wait_for(what, predicate)
@@ -250,15 +288,38 @@ def main():
             speech.wait_for("the tab bar", lambda said: "page tab list" in said)
             key_then_hear("Tab", f"a table of {row_count} rows", lambda said: f"table with {row_count} rows" in said)
             speech.wait_for(f"the first term {terms[0]!r}", is_term(terms[0]))
-            for term in terms[1:3]:
+            # Each move: the term at once, then the entry's description, without leaving the grid.
+            speech.wait_for("the first description", lambda said: said == entries[0][1])
+            for term, text in entries[1:3]:
                 key_then_hear("Down", repr(term), is_term(term))
+                speech.wait_for(f"the description of {term!r}", lambda said, t=text: said == t)
             # Back to the first row with the mouse; Down then goes on from there, not from the third.
             click("cell", GRID_NAME)
             for term in terms[1:4]:
                 key_then_hear("Down", repr(term), is_term(term))
             # Orca's "where am I" asks the table itself where the current cell is.
             key_then_hear("KP_Enter", f"row 4 of {row_count}", lambda said: f"row 4 of {row_count}" in said)
-            print(f"grid: a table of {row_count} rows; {terms[0]!r}, then {terms[1:4]}")
+            speech.wait_for("the description after where am I", lambda said: said == entries[3][1])
+            print(f"grid: a table of {row_count} rows; {terms[0]!r}, then {terms[1:4]}, each with its description")
+
+            # The detail window, opened through the current cell's action as a screen reader
+            # offers it: announced by its title and the term, the description box by the term.
+            action("cell", GRID_NAME, OPEN_ACTION)
+            speech.wait_for("the detail window with its term",
+                            lambda said: said.strip().startswith(f"{DETAIL_TITLE.strip()} {terms[3]}") and "dialog" in said)
+            speech.wait_for("the description box named by the term",
+                            lambda said: said.startswith(f"{terms[3]} read only text"))
+            # A step through the navigator's action: the new term is heard.
+            action("button", NEXT_BUTTON, "Press")
+            speech.wait_for(f"the next term {terms[4]!r}", lambda said: said.startswith(f"{terms[4]} read only text"))
+            key_then_hear("KP_Enter", "where am I in the detail window",
+                          lambda said: said.startswith(f"{terms[4]} read only text"))
+            time.sleep(1)  # a second press of KP_Enter soon after the first is another command
+            key_then_hear("Insert+KP_Enter", "the title with the term",
+                          lambda said: said.strip().startswith(f"{DETAIL_TITLE.strip()} {terms[4]}"))
+            run(env, "xdotool", "key", "alt+F4")
+            speech.wait_for("the main window again", lambda said: MAIN_TITLE in said)
+            print(f"detail window: opened on {terms[3]!r}, stepped to {terms[4]!r}, closed")
 
             click("tab", SEARCH_TAB)
             speech.wait_for(repr(SEARCH_CONTROLS[0]), lambda said: SEARCH_CONTROLS[0] in said)
