@@ -202,6 +202,8 @@ private Q_SLOTS:
             << TPlanted::kUserFiles << QList<TRun>{{Fault("write", 1, 1, EINTR), 0, TRun::kSignal}};
         QTest::newRow("the handler's write fails (EIO), then SIGTERM")
             << TPlanted::kUserFiles << QList<TRun>{{Fault("write", 1, 1, EIO), 0, TRun::kSignal}};
+        QTest::newRow("unlink interrupted (EINTR), then SIGTERM")
+            << TPlanted::kUserFiles << QList<TRun>{{Fault("unlink", 0, 1, EINTR), 0, TRun::kSignal}};
         QTest::newRow("user-interface thread blocked, then SIGTERM")
             << TPlanted::kUserFiles << QList<TRun>{{copyHangs, 0, TRun::kSignalHung}};
         QTest::newRow("user-interface thread blocked, then SIGTERM and SIGINT")

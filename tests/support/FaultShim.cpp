@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded (LD_PRELOAD) into the real program by tst_session, never linked into it.
 //
-// TARVOLIN_FAULT="function:size:nth:error" makes the nth call of write or
-// socketpair fail with the errno `error` (a number), or block for good when
+// TARVOLIN_FAULT="function:size:nth:error" makes the nth call of write, unlink
+// or socketpair fail with the errno `error` (a number), or block for good when
 // `error` is "hang". For write only calls of `size` bytes count (0: any size):
 // the working copy is written in one call of its whole size, the signal handler
 // writes one byte.
@@ -30,6 +30,7 @@ namespace {
 
 using TWrite = ssize_t (*)(int, const void *, size_t);
 using TSocketpair = int (*)(int, int, int, int *);
+using TUnlink = int (*)(const char *);
 
 char g_function[32] = {};
 size_t g_size = 0;
@@ -42,11 +43,13 @@ const char *g_log = nullptr;
 // The libc (or sanitizer) functions behind ours, found before any signal can come.
 TWrite g_write = nullptr;
 TSocketpair g_socketpair = nullptr;
+TUnlink g_unlink = nullptr;
 
 __attribute__((constructor)) void Load()
 {
     g_write = reinterpret_cast<TWrite>(::dlsym(RTLD_NEXT, "write"));
     g_socketpair = reinterpret_cast<TSocketpair>(::dlsym(RTLD_NEXT, "socketpair"));
+    g_unlink = reinterpret_cast<TUnlink>(::dlsym(RTLD_NEXT, "unlink"));
     g_log = std::getenv("TARVOLIN_SHIM_LOG");
     const char *fault = std::getenv("TARVOLIN_FAULT");
     char error[16] = {};
@@ -136,4 +139,13 @@ extern "C" __attribute__((visibility("default"))) int socketpair(int domain, int
         return -1;
     }
     return g_socketpair(domain, type, protocol, fds);
+}
+
+extern "C" __attribute__((visibility("default"))) int unlink(const char *path)
+{
+    if (const int error = Injected("unlink", 0)) {
+        errno = error;
+        return -1;
+    }
+    return g_unlink(path);
 }
