@@ -2,7 +2,9 @@
 // SIGINT, the session manager's commit at logout and the platform's quit
 // request. Each becomes one Qt signal on the user-interface thread, so that the
 // main window can end without its exit question and still delete the working
-// copy. Only one instance may exist: the signal handlers are process-wide.
+// copy. A signal the event loop does not act on within two seconds, and a
+// second signal, end the process from the signal handler instead, just as
+// cleanly. Only one instance may exist: the signal handlers are process-wide.
 #pragma once
 
 #include <QObject>
@@ -20,7 +22,8 @@ public:
     TSessionEnd(const TSessionEnd &) = delete;
     TSessionEnd &operator=(const TSessionEnd &) = delete;
 
-    // False when the signal handlers could not be installed; the other ways still work.
+    // False when signals cannot reach the event loop; they then end the process
+    // at once, the working copy deleted, with exit code 0.
     bool WatchesSignals() const { return m_notifier != nullptr; }
 
 Q_SIGNALS:

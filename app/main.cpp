@@ -19,6 +19,9 @@ int main(int argc, char **argv)
     // A reader gone from a pipe (`tarvolin | head`) must not kill the program
     // and leave its working copy behind; a failed write is reported instead.
     std::signal(SIGPIPE, SIG_IGN);
+    // Nor may a file-size limit (ulimit -f): the write that exceeds it fails with
+    // EFBIG like any other, and the start removes the copy it could not fill.
+    std::signal(SIGXFSZ, SIG_IGN);
     TFontWarmUp fontWarmUp;
     QApplication app(argc, argv);
     // What needs no font first, while the warm-up may still be reading the font setup.

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkingCopy.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <numeric>
+#include <pthread.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -91,12 +97,22 @@ std::vector<int> AttemptsPresent(const QByteArray &directory)
     return whole ? present : every();
 }
 
+// A call interrupted by a signal is made again, not taken for a failure.
+template <typename Call> auto Retried(Call call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR)
+            return result;
+    }
+}
+
 // Whatever cannot be shown absent counts as present: a name is taken by a file,
 // a directory, a link, or a directory entry we may not look at.
 bool Stands(const QByteArray &path)
 {
     struct stat info {};
-    return ::lstat(path.constData(), &info) == 0 || errno != ENOENT;
+    return Retried([&] { return ::lstat(path.constData(), &info); }) == 0 || errno != ENOENT;
 }
 
 // A journal, log or shared-memory file of the engine beside `path` is played back
@@ -114,11 +130,67 @@ bool SameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool StillNames(const QByteArray &path, const struct stat &file)
+// Safe in a signal handler.
+bool StillNames(const char *path, dev_t device, ino_t inode)
 {
     struct stat info {};
-    return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && SameFile(info, file);
+    return Retried([&] { return ::lstat(path, &info); }) == 0 && S_ISREG(info.st_mode) && info.st_dev == device
+           && info.st_ino == inode;
 }
+
+bool StillNames(const QByteArray &path, const struct stat &file)
+{
+    return StillNames(path.constData(), file.st_dev, file.st_ino);
+}
+
+void Unlink(const char *path)
+{
+    Retried([&] { return ::unlink(path); });
+}
+
+// What RemoveAtOnce needs, in memory that is never freed or moved. One copy of
+// the process is armed at a time; claiming it (kArmed to kRemoving) decides who
+// deletes it, a signal handler or Remove, so the file is never looked at after
+// its descriptor is closed, when its inode may already belong to a new file.
+enum : int { kFree, kFilling, kArmed, kRemoving };
+struct TArmedCopy {
+    std::atomic<int> state{kFree};
+    char path[PATH_MAX] = {};
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+TArmedCopy g_armed;
+static_assert(std::atomic<int>::is_always_lock_free, "used in signal handlers");
+
+bool Arm(const QByteArray &path, const struct stat &file)
+{
+    int expected = kFree;
+    if (path.size() >= qsizetype(sizeof g_armed.path) || !g_armed.state.compare_exchange_strong(expected, kFilling))
+        return false;
+    std::memcpy(g_armed.path, path.constData(), std::size_t(path.size()) + 1);
+    g_armed.device = file.st_dev;
+    g_armed.inode = file.st_ino;
+    g_armed.state.store(kArmed);
+    return true;
+}
+
+// Blocks every signal on this thread while it lives: a handler that ended the
+// process between claiming the copy and deleting it would leave the copy behind.
+class TSignalsHeld {
+public:
+    TSignalsHeld()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &m_previous);
+    }
+    ~TSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    TSignalsHeld(const TSignalsHeld &) = delete;
+    TSignalsHeld &operator=(const TSignalsHeld &) = delete;
+
+private:
+    sigset_t m_previous;
+};
 
 bool WriteAll(int fd, QByteArrayView bytes)
 {
@@ -136,7 +208,8 @@ bool WriteAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-bool HoldsExactly(int fd, QByteArrayView expected)
+// Whether the file holds the first bytes of `expected`, all of them or fewer (none too).
+bool HoldsPrefixOf(int fd, QByteArrayView expected)
 {
     char buffer[16384];
     qsizetype offset = 0;
@@ -147,7 +220,7 @@ bool HoldsExactly(int fd, QByteArrayView expected)
         if (got < 0)
             return false;
         if (got == 0)
-            return offset == expected.size();
+            return true;
         if (offset + got > expected.size() || expected.sliced(offset, got) != QByteArrayView(buffer, got))
             return false;
         offset += got;
@@ -163,13 +236,14 @@ int Lock(int fd, int operation)
     return rc;
 }
 
-// A run killed outright (kill -9, power loss) leaves its copy behind. One that no
-// live run holds and that is still exactly the embedded glossary holds nothing of
-// anyone's: it goes. A changed copy may hold a user's edits and stays.
+// A run killed outright (kill -9, power loss) leaves its copy behind, whole or
+// cut short while it was written. One that no live run holds and that is still
+// the embedded glossary, or its first bytes, holds nothing of anyone's: it goes.
+// A copy that differs anywhere may hold a user's edits and stays.
 void RemoveIfOrphan(const QByteArray &path, QByteArrayView bytes)
 {
     struct stat seen {};
-    if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_size != bytes.size()
+    if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_size > bytes.size()
         || SideFileStands(path))
         return;
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -177,8 +251,8 @@ void RemoveIfOrphan(const QByteArray &path, QByteArrayView bytes)
         return;
     struct stat opened {};
     if (::fstat(fd, &opened) == 0 && SameFile(opened, seen) && Lock(fd, LOCK_EX | LOCK_NB) == 0
-        && HoldsExactly(fd, bytes) && StillNames(path, opened))
-        ::unlink(path.constData());
+        && HoldsPrefixOf(fd, bytes) && StillNames(path, opened))
+        Unlink(path.constData());
     ::close(fd);
 }
 
@@ -186,8 +260,20 @@ void RemoveIfOrphan(const QByteArray &path, QByteArrayView bytes)
 
 TWorkingCopy::~TWorkingCopy()
 {
+    Release();
+}
+
+void TWorkingCopy::Release()
+{
+    if (m_armed) {
+        int expected = kArmed;
+        g_armed.state.compare_exchange_strong(expected, kFree);
+        m_armed = false;
+    }
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
+    m_identified = false;
 }
 
 bool TWorkingCopy::Create(const QByteArray &directory, QByteArrayView bytes)
@@ -202,7 +288,8 @@ bool TWorkingCopy::Create(const QByteArray &directory, QByteArrayView bytes)
         const QByteArray path = names.At(attempt);
         if (SideFileStands(path))
             continue;
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            Retried([&] { return ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666); });
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -210,11 +297,27 @@ bool TWorkingCopy::Create(const QByteArray &directory, QByteArrayView bytes)
         }
         m_fd = fd;
         m_path = path;
-        // Waits only while another run's start looks at this still empty file.
-        if (Lock(fd, LOCK_EX) != 0 || ::fstat(fd, &m_identity) != 0)
+        // Without its identity the file cannot be told from one put in its place,
+        // so it stays; empty and unlocked, the next start takes it away.
+        if (Retried([&] { return ::fstat(fd, &m_identity); }) != 0)
             return false;
         m_identified = true;
-        return WriteAll(fd, bytes);
+        m_armed = Arm(path, m_identity);
+        // Waits only while another run's start looks at this still empty file.
+        if (Lock(fd, LOCK_EX) != 0) {
+            Remove();
+            return false;
+        }
+        // That start may have taken it for the empty copy of a killed run and deleted it.
+        if (!StillNames(path, m_identity)) {
+            Release();
+            continue;
+        }
+        if (WriteAll(fd, bytes))
+            return true;
+        // Before the start shows its message: a run ended there leaves nothing behind.
+        Remove();
+        return false;
     }
     return false;
 }
@@ -223,8 +326,33 @@ void TWorkingCopy::Remove()
 {
     if (m_fd < 0)
         return;
-    if (m_identified && StillNames(m_path, m_identity))
-        ::unlink(m_path.constData());
-    ::close(m_fd);
-    m_fd = -1;
+    {
+        const TSignalsHeld held;
+        if (m_armed) {
+            int expected = kArmed;
+            if (!g_armed.state.compare_exchange_strong(expected, kRemoving))
+                return; // a signal handler on another thread deletes it and ends the process
+        }
+        if (m_identified && StillNames(m_path, m_identity))
+            Unlink(m_path.constData());
+        if (m_armed)
+            g_armed.state.store(kFree);
+        m_armed = false;
+    }
+    Release();
+}
+
+void TWorkingCopy::RemoveAtOnce() noexcept
+{
+    int expected = kArmed;
+    if (g_armed.state.compare_exchange_strong(expected, kRemoving)) {
+        if (StillNames(g_armed.path, g_armed.device, g_armed.inode))
+            Unlink(g_armed.path);
+        return;
+    }
+    // Remove is deleting it on another thread, with signals held there: a moment
+    // is all it needs.
+    const timespec pause{0, 1000000};
+    for (int i = 0; i < 1000 && g_armed.state.load() == kRemoving; ++i)
+        ::nanosleep(&pause, nullptr);
 }

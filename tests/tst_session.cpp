@@ -2,6 +2,8 @@
 // session manager's commit at logout and the platform's quit request all end
 // it without the exit question, with exit code 0 and the working copy deleted,
 // whatever window is open - first on the real executable, then in-process.
+// The real executable also runs under injected faults (support/FaultShim.cpp):
+// whatever fails, it leaves nothing of its own behind and nothing of the user's changed.
 #include "AppFont.h"
 #include "DetailWindow.h"
 #include "Dialogs.h"
@@ -16,13 +18,18 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -42,20 +49,28 @@ private:
     Dialogs::TBoxScript m_script;
 };
 
-// The real program, started in `directory` as from a desktop.
-std::unique_ptr<QProcess> StartProgram(const QString &directory)
+// The real program, started in `directory` as from a desktop, with `extra` in
+// its environment and at most `fileSizeLimit` bytes to a file (0: no limit).
+std::unique_ptr<QProcess> StartProgram(const QString &directory, const QProcessEnvironment &extra = {},
+                                       rlim_t fileSizeLimit = 0)
 {
     auto program = std::make_unique<QProcess>();
     program->setWorkingDirectory(directory);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(extra);
     program->setProcessEnvironment(env);
     // Whoever runs this test may have SIGINT or SIGHUP ignored, which the program rightly keeps.
-    program->setChildProcessModifier([] {
+    program->setChildProcessModifier([fileSizeLimit] {
         ::signal(SIGTERM, SIG_DFL);
         ::signal(SIGHUP, SIG_DFL);
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (fileSizeLimit > 0) {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
     });
     program->start(QStringLiteral(TARVOLIN_EXE), {});
     if (!program->waitForStarted()) {
@@ -65,7 +80,55 @@ std::unique_ptr<QProcess> StartProgram(const QString &directory)
     return program;
 }
 
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray OneByteOff(QByteArray bytes)
+{
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+    return bytes;
+}
+
+QStringList DataFiles(const QString &directory)
+{
+    QStringList names = QDir(directory).entryList({u"Data*.db"_qs}, QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+// One start of the real program under the fault shim, and how it ends.
+struct TRun {
+    enum TEnd {
+        kFailsToStart, // the start-up message, answered; exit 1
+        kSignal,       // SIGTERM once the working copy is whole; exit 0
+        kSignalHung,   // SIGTERM while the shim blocks the user-interface thread; exit 0
+        kTwoSignalsHung,
+    };
+    QByteArray fault; // TARVOLIN_FAULT for the shim
+    rlim_t fileSizeLimit = 0;
+    TEnd end = kSignal;
+};
+
+// What stands in the directory before the runs.
+enum class TPlanted {
+    kUserFiles, // notes.txt and a Data-3.db one byte off the glossary
+    kPartials,  // those, and copies killed runs left half-written: two to go, one one byte off
+    kSmallDisk, // notes.txt on a tmpfs of 64 KiB
+};
+
+QByteArray Fault(const char *function, int size, int nth, int error)
+{
+    return QByteArray(function) + ':' + QByteArray::number(size) + ':' + QByteArray::number(nth) + ':'
+           + QByteArray::number(error);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TRun)
+Q_DECLARE_METATYPE(TPlanted)
 
 class TestSession : public QObject {
     Q_OBJECT
@@ -115,6 +178,134 @@ private Q_SLOTS:
         QCOMPARE(program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(program->exitCode(), 0);
         QVERIFY(!QFileInfo::exists(workingCopy));
+    }
+
+    void realProgramUnderInjectedFaults_data()
+    {
+        QTest::addColumn<TPlanted>("planted");
+        QTest::addColumn<QList<TRun>>("runs");
+        const QByteArray copyWrite = Fault("write", 131072, 1, ENOSPC);
+        const QByteArray copyHangs = "write:131072:1:hang";
+        // Kills with SIGXFSZ unless ignored; then the write fails with EFBIG.
+        QTest::newRow("file-size limit, then a normal start")
+            << TPlanted::kUserFiles << QList<TRun>{{{}, 51200, TRun::kFailsToStart}, {}};
+        QTest::newRow("write fails (ENOSPC) three starts in a row, then a normal start")
+            << TPlanted::kUserFiles
+            << QList<TRun>{{copyWrite, 0, TRun::kFailsToStart},
+                           {copyWrite, 0, TRun::kFailsToStart},
+                           {copyWrite, 0, TRun::kFailsToStart},
+                           {}};
+        QTest::newRow("full small tmpfs") << TPlanted::kSmallDisk << QList<TRun>{{{}, 0, TRun::kFailsToStart}};
+        QTest::newRow("socketpair fails, then SIGTERM")
+            << TPlanted::kUserFiles << QList<TRun>{{Fault("socketpair", 0, 1, EMFILE), 0, TRun::kSignal}};
+        QTest::newRow("the handler's write interrupted (EINTR), then SIGTERM")
+            << TPlanted::kUserFiles << QList<TRun>{{Fault("write", 1, 1, EINTR), 0, TRun::kSignal}};
+        QTest::newRow("the handler's write fails (EIO), then SIGTERM")
+            << TPlanted::kUserFiles << QList<TRun>{{Fault("write", 1, 1, EIO), 0, TRun::kSignal}};
+        QTest::newRow("unlink interrupted (EINTR), then SIGTERM")
+            << TPlanted::kUserFiles << QList<TRun>{{Fault("unlink", 0, 1, EINTR), 0, TRun::kSignal}};
+        QTest::newRow("user-interface thread blocked, then SIGTERM")
+            << TPlanted::kUserFiles << QList<TRun>{{copyHangs, 0, TRun::kSignalHung}};
+        QTest::newRow("user-interface thread blocked, then SIGTERM and SIGINT")
+            << TPlanted::kUserFiles << QList<TRun>{{copyHangs, 0, TRun::kTwoSignalsHung}};
+        QTest::newRow("partial copies of 0 and 51,200 bytes reclaimed, a one-byte-off prefix stays")
+            << TPlanted::kPartials << QList<TRun>{{}};
+    }
+
+    void realProgramUnderInjectedFaults()
+    {
+        QFETCH(TPlanted, planted);
+        QFETCH(QList<TRun>, runs);
+        const std::optional<QByteArray> glossary = EmbeddedGlossary();
+        QVERIFY(glossary && glossary->size() == 131072);
+
+        QString directory = m_dir->path();
+        bool mounted = false;
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                ::umount2(QFile::encodeName(directory).constData(), MNT_DETACH);
+        });
+        if (planted == TPlanted::kSmallDisk) {
+            directory = m_dir->filePath(u"small"_qs);
+            QVERIFY(QDir().mkdir(directory));
+            if (::mount("tmpfs", QFile::encodeName(directory).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                        "size=64k,mode=0700")
+                != 0)
+                QSKIP(qPrintable(u"No tmpfs can be mounted here (%1)"_qs.arg(QString::fromLocal8Bit(strerror(errno)))));
+            mounted = true;
+        }
+        QMap<QString, QByteArray> kept{{u"notes.txt"_qs, "my own notes\n"}};
+        QMap<QString, QByteArray> plant;
+        if (planted != TPlanted::kSmallDisk)
+            kept.insert(u"Data-3.db"_qs, OneByteOff(*glossary));
+        if (planted == TPlanted::kPartials) {
+            kept.insert(u"Data-2.db"_qs, OneByteOff(glossary->first(51200)));
+            plant.insert(u"Data.db"_qs, {});
+            plant.insert(u"Data-1.db"_qs, glossary->first(51200));
+        }
+        plant.insert(kept);
+        for (auto it = plant.cbegin(); it != plant.cend(); ++it) {
+            QFile file(QDir(directory).filePath(it.key()));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*it) == it->size());
+        }
+
+        const auto wholeCopyStands = [&] {
+            for (const QString &name : DataFiles(directory))
+                if (ReadFile(QDir(directory).filePath(name)) == *glossary)
+                    return true;
+            return false;
+        };
+        QStringList outcomes, expected;
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            const TRun &run = runs[i];
+            const QString log = m_dir->filePath(u"shim-%1.log"_qs.arg(i));
+            QProcessEnvironment extra;
+            extra.insert(u"LD_PRELOAD"_qs, QStringLiteral(TARVOLIN_FAULT_SHIM));
+            extra.insert(u"TARVOLIN_SHIM_LOG"_qs, log);
+            extra.insert(u"TARVOLIN_FAULT"_qs, QString::fromLatin1(run.fault));
+#ifdef TARVOLIN_SANITIZED
+            // The shim comes before the sanitizer's runtime, whose write it hands the call on to.
+            extra.insert(u"ASAN_OPTIONS"_qs, qEnvironmentVariable("ASAN_OPTIONS") + u":verify_asan_link_order=0"_qs);
+#endif
+            std::unique_ptr<QProcess> program = StartProgram(directory, extra, run.fileSizeLimit);
+            QVERIFY(program);
+            const auto pid = pid_t(program->processId());
+            if (run.end == TRun::kSignal) {
+                QTRY_VERIFY_WITH_TIMEOUT(wholeCopyStands(), 30000);
+                QCOMPARE(::kill(pid, SIGTERM), 0);
+            } else if (run.end != TRun::kFailsToStart) {
+                QTRY_VERIFY_WITH_TIMEOUT(ReadFile(log).contains("hang"), 30000);
+                QCOMPARE(::kill(pid, SIGTERM), 0);
+                if (run.end == TRun::kTwoSignalsHung)
+                    QCOMPARE(::kill(pid, SIGINT), 0);
+            }
+            QString outcome;
+            if (!program->waitForFinished(30000)) {
+                outcome = u"still running"_qs;
+                program->kill();
+                program->waitForFinished(30000);
+            } else if (program->exitStatus() == QProcess::CrashExit) {
+                outcome = u"signal %1"_qs.arg(program->exitCode());
+            } else {
+                outcome = u"exit %1"_qs.arg(program->exitCode());
+            }
+            for (const QByteArray &line : ReadFile(log).split('\n'))
+                if (line.startsWith("box "))
+                    outcome += u", "_qs + QString::fromUtf8(line);
+            outcomes << outcome;
+            expected << (run.end == TRun::kFailsToStart ? u"exit 1, box "_qs + StoreMessages::kWrite : u"exit 0"_qs);
+        }
+        // How each run ended, then what stands under the program's names: the user's files alone.
+        QStringList left, keptCopies;
+        for (const QString &name : DataFiles(directory))
+            left << u"%1 (%2 bytes)"_qs.arg(name).arg(QFileInfo(QDir(directory).filePath(name)).size());
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            if (it.key().startsWith(u"Data"_qs))
+                keptCopies << u"%1 (%2 bytes)"_qs.arg(it.key()).arg(it->size());
+        const QString actual = outcomes.join(u"; "_qs) + u" | left: "_qs + left.join(u", "_qs);
+        QCOMPARE(actual, expected.join(u"; "_qs) + u" | left: "_qs + keptCopies.join(u", "_qs));
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            QVERIFY2(ReadFile(QDir(directory).filePath(it.key())) == *it, qPrintable(it.key()));
     }
 
     // Nothing on the first screen is a picture read from a file: reading the first
