@@ -98,10 +98,14 @@ std::optional<QString> TGlossaryStore::Open()
 void TGlossaryStore::Connect()
 {
     FDConnection1.Open(m_workingCopy.Path());
-    // The page cache holds the whole file; no journal file ever appears beside it.
+    // The page cache holds the whole 32-page file, so it is read from disk once.
     FDConnection1.Exec(QStringLiteral("PRAGMA cache_size = 500"));
+    // The copy is this run's alone: the lock, once taken, is kept until the end,
+    // so no other process writes to it and no statement waits for it.
     FDConnection1.Exec(QStringLiteral("PRAGMA locking_mode = Exclusive"));
+    // The copy is scratch, written anew at every start: syncing it to disk buys nothing.
     FDConnection1.Exec(QStringLiteral("PRAGMA synchronous = Off"));
+    // No journal file ever appears beside the copy; the run makes no file but the copy.
     FDConnection1.Exec(QStringLiteral("PRAGMA journal_mode = Off"));
     FDConnection1.Exec(QStringLiteral("PRAGMA foreign_keys = On"));
 }

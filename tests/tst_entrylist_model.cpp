@@ -281,10 +281,11 @@ TStep RandomStep(QRandomGenerator &random)
 // Runs the steps on a fresh list and model; returns the first mismatch, empty when none.
 QString Run(const QList<TStep> &steps)
 {
-    TListFixture f(Rows());
+    static const QList<TRow> rows = Rows(); // the same for every run: made once
+    TListFixture f(rows);
     TModel model;
-    for (int i = 0; i < Rows().size(); ++i)
-        model.table.push_back({Rows()[i].term, Rows()[i].description, i + 1});
+    for (int i = 0; i < rows.size(); ++i)
+        model.table.push_back({rows[i].term, rows[i].description, i + 1});
     f.list->ShowAll();
     model.Reload();
     f.recorder.Take();
