@@ -180,12 +180,14 @@ void TForm1::CreatePages()
     PageControl1->setGeometry(kPageControlGeometry);
     PageControl1->setAccessibleName(QStringLiteral("Lapok"));
     // The tab bar's scroll arrows come with English names that Qt's Hungarian translation lacks.
-    for (QToolButton *arrow : PageControl1->tabBar()->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
-        if (arrow->arrowType() == Qt::LeftArrow)
-            arrow->setAccessibleName(QStringLiteral("Görgetés balra"));
-        else if (arrow->arrowType() == Qt::RightArrow)
-            arrow->setAccessibleName(QStringLiteral("Görgetés jobbra"));
-    }
+    // Found by the names Qt gives them: their arrows are set only when the bar is laid out.
+    const auto arrow = [this](const char *name) {
+        return PageControl1->tabBar()->findChild<QToolButton *>(QLatin1StringView(name), Qt::FindDirectChildrenOnly);
+    };
+    if (QToolButton *left = arrow("ScrollLeftButton"))
+        left->setAccessibleName(QStringLiteral("Görgetés balra"));
+    if (QToolButton *right = arrow("ScrollRightButton"))
+        right->setAccessibleName(QStringLiteral("Görgetés jobbra"));
 
     TabSheet1 = new TBrowsePage(EntryList(), PageControl1);
     TabSheet2 = new TSearchPage(EntryList(), PageControl1);

@@ -245,6 +245,10 @@ private Q_SLOTS:
         row("Form1", "Form1", u"Tarvolin:"_qs, QAccessible::Window);
         row("Form1", "MainMenu1", u"Menü"_qs, QAccessible::MenuBar);
         row("Form1", "PageControl1", u"Lapok"_qs, QAccessible::Client);
+        // Layout only, passed over: no "layered pane", no "frame".
+        row("Form1", "qt_tabwidget_stackedwidget", QString(), QAccessible::Client);
+        row("Form1", "ScrollLeftButton", u"Görgetés balra"_qs, QAccessible::Button);
+        row("Form1", "ScrollRightButton", u"Görgetés jobbra"_qs, QAccessible::Button);
         // The browse page.
         row("Form1", "TabSheet1", u"Lexikon"_qs, QAccessible::Client);
         row("Form1", "DBGrid1", u"Fogalmak"_qs, QAccessible::Table, u"Dupla klikk: aktuális tétel megtekintése."_qs);
@@ -277,6 +281,8 @@ private Q_SLOTS:
         row("Form2", "Form2", u" Találat: T00000"_qs, QAccessible::Dialog);
         row("Form2", "Label1", u"T00000"_qs, QAccessible::StaticText, u"Fogalom"_qs);
         row("Form2", "Memo1", u"T00000"_qs, QAccessible::EditableText, u"Az aktuális fogalom leírása"_qs);
+        row("Form2", "Panel1", QString(), QAccessible::Client);
+        row("Form2", "Panel2", QString(), QAccessible::Client);
         row("Form2", "BitBtn1", u"Fotó"_qs, QAccessible::Button);
         row("Form2", "BitBtn2", u"Felolvas"_qs, QAccessible::Button);
         row("Form2", "DBNavigator1", u"Léptetés a tételek között"_qs, QAccessible::Client);

@@ -14,6 +14,7 @@
 #include "support/SearchReference.h"
 #include "support/TestGlossary.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -395,6 +396,8 @@ private Q_SLOTS:
         // Tab: term box, search button, reset button; the panels and labels are skipped.
         QTest::keyClick(Edit1(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Find<QPushButton>("BitBtn1"));
+        // Enter clicks it, yet it does not tell a screen reader it is the default button.
+        QVERIFY(!QAccessible::queryAccessibleInterface(QApplication::focusWidget())->state().defaultButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(m_requests->count(), 1);
         QCOMPARE(Label12()->text(), QString::number(ExpectedIds(u"cpu"_qs).size()));
