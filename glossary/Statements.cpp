@@ -28,4 +28,40 @@ TListQuery Search(const QString &term)
             same ? QStringList{typed} : QStringList{typed, stored}};
 }
 
+TLookupQuery Lookup(const QStringList &words)
+{
+    // Every value is a bound parameter, so quotes and comment markers in a word are
+    // data. "%" and "_" in a word stay LIKE's wildcards and there is no escape, as
+    // in the search tab: a word finds there what it finds here. Each pattern is
+    // tried as typed and in the stored codes, the way Search tries its term.
+    QStringList patterns;
+    // ?1 is the bound on the number of hits, so the patterns' numbers start at 2.
+    const auto number = [&patterns](qsizetype index) { return QString::number(index + 2); };
+    const auto either = [&](const QString &column, const QString &pattern) -> QString {
+        patterns << pattern << StoredText::Of(pattern);
+        return column + QStringLiteral(" like ?") + number(patterns.size() - 2) + QStringLiteral(" or ") + column
+               + QStringLiteral(" like ?") + number(patterns.size() - 1);
+    };
+    const QString phrase = words.join(QLatin1Char(' '));
+    const QString exact = either(QStringLiteral("KIF"), phrase);
+    const QString prefix = either(QStringLiteral("KIF"), phrase + QLatin1Char('%'));
+    QStringList inTerm;
+    QStringList filters;
+    for (const QString &word : words) {
+        const QString pattern = QLatin1Char('%') + word + QLatin1Char('%');
+        inTerm << either(QStringLiteral("KIF"), pattern);
+        // The description takes the same two parameters as the term.
+        filters << QStringLiteral("(") + inTerm.last() + QStringLiteral(" or LEIRAS like ?")
+                       + number(patterns.size() - 2) + QStringLiteral(" or LEIRAS like ?") + number(patterns.size() - 1)
+                       + QStringLiteral(")");
+    }
+    const QString filter = QStringLiteral(" FROM tbl_Data WHERE ") + filters.join(QStringLiteral(" and "));
+    const QString tier = QStringLiteral("case when ") + exact + QStringLiteral(" then 0 when ") + prefix
+                         + QStringLiteral(" then 1 when ") + inTerm.join(QStringLiteral(" or "))
+                         + QStringLiteral(" then 2 else 3 end");
+    return {QString(QStringLiteral("Select KIF, LEIRAS, AZ, ") + tier + filter
+                    + QStringLiteral(" order by 4, KIF, AZ limit ?1")),
+            patterns};
+}
+
 } // namespace Statements

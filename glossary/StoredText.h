@@ -38,4 +38,37 @@ inline QString Of(QString text)
     return text;
 }
 
+// What a person sees for stored text: the seven codes turned back into their letters.
+QString Shown(QString text);
+
+// The letter the glossary's code `c` stands for: `c` itself unless it is one of the seven.
+constexpr char16_t Letter(char16_t c)
+{
+    switch (c) {
+    case 0xF5:
+        return u'ő';
+    case 0xD5:
+        return u'Ő';
+    case 0xFB:
+        return u'ű';
+    case 0xDB:
+        return u'Ű';
+    case 0x84:
+        return u'„';
+    case 0x94:
+        return u'”';
+    case 0x92:
+        return u'’';
+    default:
+        return c;
+    }
+}
+
+inline QString Shown(QString text)
+{
+    for (QChar &c : text)
+        c = QChar(Letter(c.unicode()));
+    return text;
+}
+
 } // namespace StoredText
