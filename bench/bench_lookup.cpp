@@ -76,15 +76,21 @@ int main(int argc, char **argv)
 
     std::vector<double> lookup;
     std::vector<double> bare;
-    RunMs(TARVOLIN_LOOKUP, "cpu"); // both into the page cache first
+    std::vector<double> floor;
+    // All three into the page cache first, then in turn, so that a busy moment hits each alike.
+    RunMs(TARVOLIN_LOOKUP, "cpu");
     RunMs(TARVOLIN_LOOKUP_BARE, "cpu");
+    RunMs(TARVOLIN_LOOKUP_QTFLOOR, "cpu");
     for (int i = 0; i < repetitions; ++i) {
         lookup.push_back(RunMs(TARVOLIN_LOOKUP, "cpu"));
         bare.push_back(RunMs(TARVOLIN_LOOKUP_BARE, "cpu"));
+        floor.push_back(RunMs(TARVOLIN_LOOKUP_QTFLOOR, "cpu"));
     }
     std::printf("tarvolin-lookup cpu          %7.2f ms (median of %d runs)\n", Median(lookup), repetitions);
     std::printf("bare SQLite C API look-up    %7.2f ms\n", Median(bare));
-    std::printf("ratio                        %7.2f (target at most 1.5)\n\n", Median(lookup) / Median(bare));
+    std::printf("ratio                        %7.2f (target at most 1.5)\n", Median(lookup) / Median(bare));
+    std::printf("QtCore program, no look-up   %7.2f ms (ratio to bare %.2f)\n\n", Median(floor),
+                Median(floor) / Median(bare));
 
     // A session bus of our own that starts the provider of this build by name.
     QTemporaryDir dir;

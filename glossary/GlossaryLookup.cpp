@@ -6,8 +6,6 @@
 TGlossaryLookup::TGlossaryLookup(const QByteArray &image)
 {
     m_connection.OpenImage(image);
-    m_entry = std::make_unique<TSqlStatement>(m_connection.Handle(),
-                                              QStringLiteral("Select KIF, LEIRAS, AZ from tbl_Data where AZ = ?1"));
 }
 
 TGlossaryLookup::~TGlossaryLookup() = default;
@@ -31,6 +29,10 @@ std::vector<TGlossaryEntry> TGlossaryLookup::Find(const QStringList &words, int 
 
 std::optional<TGlossaryEntry> TGlossaryLookup::Entry(std::int64_t id)
 {
+    // Prepared when first needed: the terminal command never asks.
+    if (!m_entry)
+        m_entry = std::make_unique<TSqlStatement>(m_connection.Handle(),
+                                                  QStringLiteral("Select KIF, LEIRAS, AZ from tbl_Data where AZ = ?1"));
     m_entry->Reset();
     m_entry->Bind(1, id);
     if (!m_entry->Step())

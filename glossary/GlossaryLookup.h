@@ -38,5 +38,5 @@ public:
 
 private:
     TSqlConnection m_connection;
-    std::unique_ptr<TSqlStatement> m_entry; // prepared once: the provider asks for many metas
+    std::unique_ptr<TSqlStatement> m_entry; // kept: the provider asks for many metas
 };
