@@ -47,9 +47,6 @@ struct TLookupQuery {
     QStringList patterns; // bound as ?2, ?3, ... in this order
 };
 TLookupQuery Lookup(const QStringList &words);
-namespace LookupColumn {
-inline constexpr int Tier = 3;
-} // namespace LookupColumn
 
 inline const QString kUpdateDescription = QStringLiteral("UPDATE tbl_Data SET LEIRAS = ?1 WHERE AZ = ?2");
 inline const QString kInsertDescription = QStringLiteral("INSERT INTO tbl_Data (LEIRAS) VALUES (?1)");
