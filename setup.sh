@@ -20,7 +20,7 @@ packages=(
     qt6-translations-l10n fonts-wine fonts-dejavu-core
     clang-format xvfb openbox x11-utils imagemagick wmctrl xdotool python3
     librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian man-db groff-base gzip
-    qt6-base-private-dev orca speech-dispatcher at-spi2-core dbus-daemon dbus-bin python3-pyatspi
+    qt6-base-private-dev orca speech-dispatcher at-spi2-core dbus-daemon dbus-bin python3-pyatspi libglib2.0-bin
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -3,8 +3,8 @@
 include(GNUInstallDirs)
 # Only system libraries are linked: the installed program searches no folder of its
 # own for them (Qt's project setup would add $ORIGIN and $ORIGIN/../lib).
-set_target_properties(tarvolin PROPERTIES INSTALL_RPATH "")
-install(TARGETS tarvolin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set_target_properties(tarvolin tarvolin-lookup tarvolin-search-provider PROPERTIES INSTALL_RPATH "")
+install(TARGETS tarvolin tarvolin-lookup tarvolin-search-provider RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The Debian copyright file, the changelog and the manual pages (English and
 # Hungarian), also installed by `cmake --install`.
@@ -13,14 +13,18 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${tarvolin_d
 
 # Each release names its version in the changelog's newest entry and in the title
 # line of both manual pages; a release that forgets one stops here.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/changelog docs/man/tarvolin.1
-                                                               docs/man/hu/tarvolin.1)
+set(tarvolin_man_pages tarvolin tarvolin-lookup tarvolin-search-provider)
+set(tarvolin_man_sources)
+foreach(page ${tarvolin_man_pages})
+  list(APPEND tarvolin_man_sources docs/man/${page}.1 docs/man/hu/${page}.1)
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/changelog ${tarvolin_man_sources})
 string(REPLACE "." "\\." tarvolin_version_re ${PROJECT_VERSION})
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog tarvolin_changelog_head LIMIT_COUNT 1)
 if(NOT tarvolin_changelog_head MATCHES "^tarvolin \\(${tarvolin_version_re}\\) ")
   message(FATAL_ERROR "packaging/changelog: the newest entry is not version ${PROJECT_VERSION}")
 endif()
-foreach(page docs/man/tarvolin.1 docs/man/hu/tarvolin.1)
+foreach(page ${tarvolin_man_sources})
   file(STRINGS ${PROJECT_SOURCE_DIR}/${page} title REGEX "^\\.TH ")
   if(NOT title MATCHES "\"Tarvolin ${tarvolin_version_re}\"")
     message(FATAL_ERROR "${page}: the .TH line does not name version ${PROJECT_VERSION}")
@@ -45,8 +49,10 @@ function(tarvolin_install_gzipped source name destination)
   set(tarvolin_gzipped ${tarvolin_gzipped} ${plain}.gz PARENT_SCOPE)
 endfunction()
 tarvolin_install_gzipped(packaging/changelog changelog ${tarvolin_doc_dir})
-tarvolin_install_gzipped(docs/man/tarvolin.1 man1/tarvolin.1 ${CMAKE_INSTALL_MANDIR}/man1)
-tarvolin_install_gzipped(docs/man/hu/tarvolin.1 hu/man1/tarvolin.1 ${CMAKE_INSTALL_MANDIR}/hu/man1)
+foreach(page ${tarvolin_man_pages})
+  tarvolin_install_gzipped(docs/man/${page}.1 man1/${page}.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  tarvolin_install_gzipped(docs/man/hu/${page}.1 hu/man1/${page}.1 ${CMAKE_INSTALL_MANDIR}/hu/man1)
+endforeach()
 add_custom_target(package_docs ALL DEPENDS ${tarvolin_gzipped})
 
 set(CPACK_GENERATOR DEB)
@@ -59,7 +65,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Tarvolin explains 726 information technology terms in Hungarian. It lists\n"
   "the terms in alphabetical order, shows each explanation beside the list and\n"
   "searches terms and explanations for any piece of text. The whole glossary is\n"
-  "built into the program; the user interface is Hungarian.")
+  "built into the program; the user interface is Hungarian.\n"
+  "The command tarvolin-lookup prints entries in a terminal, and a search\n"
+  "provider puts them into the search of GNOME Shell and KRunner.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -166,12 +166,44 @@ void TSqlConnection::Open(const QByteArray &nativePath, TOpenMode mode)
     m_db = db;
 }
 
+void TSqlConnection::OpenImage(const QByteArray &image)
+{
+    Close();
+    sqlite3 *db = nullptr;
+    // An unnamed in-memory database: the memdb layer behind it never touches a file.
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        // Read-only and neither resizeable nor freed on close: the engine reads the
+        // bytes where they lie and never writes, grows or frees them.
+        auto *bytes = reinterpret_cast<unsigned char *>(const_cast<char *>(image.constData()));
+        rc = sqlite3_deserialize(db, "main", bytes, image.size(), image.size(), SQLITE_DESERIALIZE_READONLY);
+    }
+    if (rc == SQLITE_OK) {
+        m_db = db;
+        m_image = image;
+        try {
+            // A sort that outgrows the page cache would spill to a temporary file.
+            Exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+            // Reading the schema here tells a database from any other bytes.
+            Exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        } catch (...) {
+            Close();
+            throw;
+        }
+        return;
+    }
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    throw TGlossaryError(message);
+}
+
 void TSqlConnection::Close()
 {
     // close_v2 defers the real close until every statement is finalized, so a
     // statement outliving the connection by mistake cannot crash the program.
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_image.clear();
 }
 
 void TSqlConnection::Exec(const QString &sql)

@@ -28,12 +28,20 @@ if ! diff <(LC_ALL=C sort "$expected") <(printf '%s\n' "$actual"); then
     fail "the installed files differ from $expected ('<' missing, '>' unexpected)"
 fi
 
-program=$prefix/bin/tarvolin
-[[ -x $program ]] || fail "bin/tarvolin is not executable"
-file -b "$program" | grep -q '^ELF .* executable' || fail "bin/tarvolin is no executable: $(file -b "$program")"
-if readelf -d "$program" | grep -E 'RPATH|RUNPATH'; then
-    fail "bin/tarvolin searches its own folders for libraries"
-fi
+for name in tarvolin tarvolin-lookup tarvolin-search-provider; do
+    program=$prefix/bin/$name
+    [[ -x $program ]] || fail "bin/$name is not executable"
+    file -b "$program" | grep -q '^ELF .* executable' || fail "bin/$name is no executable: $(file -b "$program")"
+    if readelf -d "$program" | grep -E 'RPATH|RUNPATH'; then
+        fail "bin/$name searches its own folders for libraries"
+    fi
+done
+# Neither the look-up nor the search provider needs a window system.
+for name in tarvolin-lookup tarvolin-search-provider; do
+    if readelf -d "$prefix/bin/$name" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
+        fail "bin/$name links Qt's Gui or Widgets"
+    fi
+done
 
 for png in "$prefix"/share/icons/hicolor/*x*/apps/*.png; do
     [[ -e $png ]] || continue
@@ -54,5 +62,18 @@ if [[ -n $entry ]]; then
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
         || fail "the metainfo does not launch $id.desktop"
 fi
+
+# D-Bus starts the search provider by the full path its service file names, which
+# must be the one installed under this prefix; the desktop's files name its bus.
+for service in "$prefix"/share/dbus-1/services/*.service; do
+    [[ -e $service ]] || continue
+    exec_line=$(sed -n 's/^Exec=//p' "$service")
+    [[ $exec_line == "$prefix/bin/tarvolin-search-provider" ]] || fail "$service: Exec=$exec_line"
+    name=$(sed -n 's/^Name=//p' "$service")
+    [[ $(basename "$service" .service) == "$name" ]] || fail "$service is not named after its bus name $name"
+    grep -qx "BusName=$name" "$prefix"/share/gnome-shell/search-providers/*.ini || fail "GNOME Shell is not told $name"
+    grep -qx "X-Plasma-DBusRunner-Service=$name" "$prefix"/share/krunner/dbusplugins/*.desktop \
+        || fail "KRunner is not told $name"
+done
 
 exit $failed

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build directory (as `cpack -G DEB` would, but into
 # a temporary directory) and checks it: lintian reports no error and no warning, and
-# both manual pages render without a warning from man. Lintian's informational tags
+# every manual page renders without a warning from man. Lintian's informational tags
 # are printed, never fatal.
 # Usage: check_package.sh BUILD-DIR
 set -euo pipefail
@@ -36,7 +36,7 @@ lintian --fail-on error,warning --display-info "$deb" 2>&1 || fail "lintian repo
 
 root=$scratch/root
 dpkg-deb --extract "$deb" "$root"
-for page in usr/share/man/man1/tarvolin.1.gz usr/share/man/hu/man1/tarvolin.1.gz; do
+for page in usr/share/man/{,hu/}man1/{tarvolin,tarvolin-lookup,tarvolin-search-provider}.1.gz; do
     if [[ ! -f $root/$page ]]; then
         fail "the package holds no /$page"
         continue

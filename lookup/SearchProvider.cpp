@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SearchProvider.h"
+
+#include "GlossaryError.h"
+#include "StoredText.h"
+
+#include <QCoreApplication>
+#include <QDBusMetaType>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <set>
+
+const QString TSearchProvider::kIcon = QStringLiteral(TARVOLIN_APP_ID);
+
+QDBusArgument &operator<<(QDBusArgument &argument, const TRemoteMatch &match)
+{
+    argument.beginStructure();
+    argument << match.id << match.text << match.iconName << match.type << match.relevance << match.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, TRemoteMatch &match)
+{
+    argument.beginStructure();
+    argument >> match.id >> match.text >> match.iconName >> match.type >> match.relevance >> match.properties;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument &operator<<(QDBusArgument &argument, const TRemoteAction &action)
+{
+    argument.beginStructure();
+    argument << action.id << action.text << action.iconName;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, TRemoteAction &action)
+{
+    argument.beginStructure();
+    argument >> action.id >> action.text >> action.iconName;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
+
+// A failed look-up (a word longer than the engine takes) finds nothing; the
+// desktop shows no error of a provider, so it goes to the journal.
+std::vector<TGlossaryEntry> Find(TGlossaryLookup &lookup, const QStringList &words, int limit)
+{
+    try {
+        return lookup.Find(words, limit);
+    } catch (const TGlossaryError &error) {
+        std::fprintf(stderr, "tarvolin-search-provider: %s\n", error.what());
+        return {};
+    }
+}
+
+} // namespace
+
+TSearchProvider::TSearchProvider(const QByteArray &image, QString program, std::chrono::milliseconds idle,
+                                 QObject *parent)
+    : QObject(parent), m_lookup(image), m_program(std::move(program))
+{
+    qDBusRegisterMetaType<QList<QVariantMap>>();
+    qDBusRegisterMetaType<TRemoteMatch>();
+    qDBusRegisterMetaType<QList<TRemoteMatch>>();
+    qDBusRegisterMetaType<TRemoteAction>();
+    qDBusRegisterMetaType<QList<TRemoteAction>>();
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(idle);
+    connect(&m_idle, &QTimer::timeout, QCoreApplication::instance(), &QCoreApplication::quit);
+    m_idle.start();
+    new TShellSearchAdaptor(this);
+    new TRunnerAdaptor(this);
+}
+
+QStringList TSearchProvider::Ids(const QStringList &words)
+{
+    Touch();
+    QStringList ids;
+    for (const TGlossaryEntry &entry : Find(m_lookup, words, -1))
+        ids << QString::number(*entry.AZ);
+    return ids;
+}
+
+QStringList TSearchProvider::Narrowed(const QStringList &previous, const QStringList &words)
+{
+    const std::set<QString> before(previous.begin(), previous.end());
+    QStringList ids = Ids(words);
+    ids.removeIf([&before](const QString &id) { return !before.contains(id); });
+    return ids;
+}
+
+QList<QVariantMap> TSearchProvider::Metas(const QStringList &ids)
+{
+    Touch();
+    QList<QVariantMap> metas;
+    for (const QString &id : ids) {
+        bool ok = false;
+        const qlonglong az = id.toLongLong(&ok);
+        const std::optional<TGlossaryEntry> entry = ok ? m_lookup.Entry(az) : std::nullopt;
+        if (!entry)
+            continue; // an id of ours never is; a stale one is left out
+        metas.append({{QStringLiteral("id"), id},
+                      {QStringLiteral("name"), StoredText::Shown(entry->KIF)},
+                      {QStringLiteral("description"), StoredText::Shown(TGlossaryLookup::FirstSentence(entry->LEIRAS))},
+                      {QStringLiteral("gicon"), kIcon}});
+    }
+    return metas;
+}
+
+QList<TRemoteMatch> TSearchProvider::Matches(const QString &query)
+{
+    Touch();
+    // KRunner hands over the line as typed; the words are what blanks separate.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = query.split(blanks, Qt::SkipEmptyParts);
+    const std::vector<TGlossaryEntry> hits = Find(m_lookup, words, kRunnerMatches);
+    QList<TRemoteMatch> matches;
+    const QString phrase = words.join(u' ');
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        const TGlossaryEntry &hit = hits[i];
+        const QString term = StoredText::Shown(hit.KIF);
+        // KRunner's ExactMatch (100) for the term itself, PossibleMatch (30) otherwise;
+        // the relevance keeps the look-up's order.
+        const bool exact = term.compare(phrase, Qt::CaseInsensitive) == 0;
+        matches.append({QString::number(*hit.AZ),
+                        term,
+                        kIcon,
+                        exact ? 100 : 30,
+                        1.0 - double(i) / 100.0,
+                        {{QStringLiteral("subtext"), StoredText::Shown(TGlossaryLookup::FirstSentence(hit.LEIRAS))}}});
+    }
+    return matches;
+}
+
+void TSearchProvider::Launch()
+{
+    Touch();
+    // The desktop starts the program from the session's directory, the home; its
+    // working copy goes there, never into this service's own (the root).
+    if (!QProcess::startDetached(m_program, {}, QDir::homePath()))
+        std::fprintf(stderr, "tarvolin-search-provider: cannot start %s\n", qPrintable(m_program));
+}
+
+TShellSearchAdaptor::TShellSearchAdaptor(TSearchProvider *provider)
+    : QDBusAbstractAdaptor(provider), m_provider(provider)
+{
+}
+
+QStringList TShellSearchAdaptor::GetInitialResultSet(const QStringList &terms)
+{
+    return m_provider->Ids(terms);
+}
+
+QStringList TShellSearchAdaptor::GetSubsearchResultSet(const QStringList &previous_results, const QStringList &terms)
+{
+    return m_provider->Narrowed(previous_results, terms);
+}
+
+QList<QVariantMap> TShellSearchAdaptor::GetResultMetas(const QStringList &identifiers)
+{
+    return m_provider->Metas(identifiers);
+}
+
+void TShellSearchAdaptor::ActivateResult(const QString &, const QStringList &, uint)
+{
+    // The program takes no arguments: it opens on its list, not on this entry.
+    m_provider->Launch();
+}
+
+void TShellSearchAdaptor::LaunchSearch(const QStringList &, uint)
+{
+    m_provider->Launch();
+}
+
+TRunnerAdaptor::TRunnerAdaptor(TSearchProvider *provider) : QDBusAbstractAdaptor(provider), m_provider(provider)
+{
+}
+
+QList<TRemoteAction> TRunnerAdaptor::Actions()
+{
+    m_provider->Touch();
+    return {}; // a match has one thing to do, which Run does
+}
+
+QList<TRemoteMatch> TRunnerAdaptor::Match(const QString &query)
+{
+    return m_provider->Matches(query);
+}
+
+void TRunnerAdaptor::Run(const QString &, const QString &)
+{
+    m_provider->Launch();
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tarvolin-search-provider: the desktop's search over the embedded glossary, on
+// the session bus. D-Bus starts it when GNOME Shell or KRunner first asks, and it
+// leaves on its own after a while without a call.
+#include "GlossaryError.h"
+#include "GlossaryStore.h"
+#include "SearchProvider.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr char kName[] = "tarvolin-search-provider";
+constexpr std::chrono::milliseconds kIdle = std::chrono::seconds(30);
+
+int Fail(const QString &message)
+{
+    std::fprintf(stderr, "%s: %s\n", kName, qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s (Tarvolin) %s\n", kName, TARVOLIN_VERSION);
+        return 0;
+    }
+    if (argc > 1) {
+        std::printf("Usage: %s\n"
+                    "The Tarvolin glossary in GNOME Shell's search and in KRunner, on the session bus\n"
+                    "as %s. D-Bus starts it; it leaves after 30 seconds without a call.\n",
+                    kName, TARVOLIN_SEARCH_BUS_NAME);
+        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    }
+    // Tests wait less than the desktop does; nothing else sets this.
+    std::chrono::milliseconds idle = kIdle;
+    if (const QByteArray test = qgetenv("TARVOLIN_SEARCH_IDLE_MS"); test.toLongLong() > 0)
+        idle = std::chrono::milliseconds(test.toLongLong());
+
+    QCoreApplication app(argc, argv);
+    const std::optional<QByteArray> image = EmbeddedGlossary();
+    if (!image)
+        return Fail(QStringLiteral("the glossary is missing from the program"));
+    // The program it starts is the one installed beside it.
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolin");
+    std::optional<TSearchProvider> provider;
+    try {
+        provider.emplace(*image, program, idle);
+    } catch (const TGlossaryError &error) {
+        return Fail(error.message());
+    }
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return Fail(bus.lastError().message());
+    // The object before the name: whoever sees the name may call at once.
+    if (!bus.registerObject(QStringLiteral(TARVOLIN_SEARCH_OBJECT_PATH), &*provider, QDBusConnection::ExportAdaptors))
+        return Fail(QStringLiteral("cannot export %1").arg(QStringLiteral(TARVOLIN_SEARCH_OBJECT_PATH)));
+    if (!bus.registerService(QStringLiteral(TARVOLIN_SEARCH_BUS_NAME)))
+        return Fail(bus.lastError().message());
+    return QCoreApplication::exec();
+}

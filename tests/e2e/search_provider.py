@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The search provider as the desktop meets it: installed into a temporary prefix,
+found through the files GNOME Shell and KRunner read, started by D-Bus when first
+called by name on a session bus of its own (dbus-run-session), and called with
+gdbus exactly as GNOME Shell and KRunner call it. Checks the result sets and their
+narrowing, the metas, a KRunner match, that activating starts the program beside
+it from the home directory, that it leaves when idle, and that it writes nothing
+into its current directory or the home directory.
+
+Usage: search_provider.py CMAKE BUILD-DIR
+Exits 77 (skipped) where dbus-run-session or gdbus is missing."""
+
+import ast
+import configparser
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+IDLE_MS = 1500  # the provider's idle time here; the desktop's is 30 s
+
+
+def gdbus_value(text):
+    """gdbus prints GVariant text; ours holds strings, numbers, lists and maps,
+    which read as Python once the variant brackets and type marks are gone."""
+    strings = r"'(?:[^'\\]|\\.)*'|\"(?:[^\"\\]|\\.)*\""
+    parts = re.split("(" + strings + ")", text.strip())
+    for i in range(0, len(parts), 2):  # what lies between the string literals
+        part = re.sub(r"@[a-z{}()]+ |\b(?:u?int(?:16|32|64)|byte|objectpath|signature) ", "", parts[i])
+        part = re.sub(r"\btrue\b", "True", re.sub(r"\bfalse\b", "False", part))
+        parts[i] = part.replace("<", "").replace(">", "")  # variants hold strings and numbers only
+    return ast.literal_eval("".join(parts))
+
+
+class Bus:
+    def __init__(self, name, path):
+        self.name, self.path = name, path
+
+    def call(self, method, *arguments, quiet=False):
+        command = ["gdbus", "call", "--session", "--dest", self.name, "--object-path", self.path,
+                   "--method", method, *arguments]
+        done = subprocess.run(command, capture_output=True, text=True, timeout=30)
+        if done.returncode != 0:
+            raise AssertionError(f"{' '.join(command)} failed: {done.stderr.strip()}")
+        if not quiet:
+            shown = [a if len(a) < 200 else a[:200] + "...]" for a in arguments]
+            reply = done.stdout.strip()
+            print(f"$ gdbus call ... --method {method} {' '.join(shown)}\n"
+                  + (reply if len(reply) < 1000 else reply[:1000] + "...])"))
+        return gdbus_value(done.stdout)
+
+
+def daemon(method, *arguments, quiet=False):
+    return Bus("org.freedesktop.DBus", "/org/freedesktop/DBus").call("org.freedesktop.DBus." + method, *arguments,
+                                                                      quiet=quiet)
+
+
+def strings(values):
+    return "[" + ", ".join(repr(v) for v in values) + "]"
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def wait_for(predicate, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if predicate():
+            return True
+        time.sleep(0.05)
+    return predicate()
+
+
+def inner(prefix, home, record):
+    """Runs on the private session bus."""
+    share = os.path.join(prefix, "share")
+    ini = configparser.ConfigParser(interpolation=None)
+    ini.optionxform = str
+    (ini_path,) = [os.path.join(share, "gnome-shell/search-providers", f)
+                   for f in os.listdir(os.path.join(share, "gnome-shell/search-providers"))]
+    ini.read(ini_path, encoding="utf-8")
+    shell = ini["Shell Search Provider"]
+    check(shell["Version"] == "2", "the provider file asks for another version than 2")
+    desktop_id = shell["DesktopId"]
+    check(os.path.exists(os.path.join(share, "applications", desktop_id)), f"no desktop entry {desktop_id}")
+    gnome = Bus(shell["BusName"], shell["ObjectPath"])
+
+    runner = configparser.ConfigParser(interpolation=None)
+    runner.optionxform = str
+    (runner_path,) = [os.path.join(share, "krunner/dbusplugins", f)
+                      for f in os.listdir(os.path.join(share, "krunner/dbusplugins"))]
+    runner.read(runner_path, encoding="utf-8")
+    plugin = runner["Desktop Entry"]
+    check(plugin["X-Plasma-API"] == "DBus", "the KRunner file is no D-Bus runner")
+    krunner = Bus(plugin["X-Plasma-DBusRunner-Service"], plugin["X-Plasma-DBusRunner-Path"])
+
+    name = gnome.name
+    check(daemon("NameHasOwner", name) == (False,), "the provider runs before anybody asked")
+    check(name in daemon("ListActivatableNames")[0], f"D-Bus cannot start {name}")
+
+    # The first call starts the provider by name.
+    (cpu,) = gnome.call("org.gnome.Shell.SearchProvider2.GetInitialResultSet", "['cpu']")
+    (pid,) = daemon("GetConnectionUnixProcessID", name)
+    exe = os.readlink(f"/proc/{pid}/exe")
+    check(exe == os.path.join(prefix, "bin/tarvolin-search-provider"), f"D-Bus started {exe}")
+    cwd = os.readlink(f"/proc/{pid}/cwd")
+
+    SP = "org.gnome.Shell.SearchProvider2."
+    metas = gnome.call(SP + "GetResultMetas", strings(cpu[:3]))[0]
+    check([m["name"] for m in metas] == ["CPU", "CPU foglalat", "ALU"], f"cpu ranks as {metas}")
+    check(len(cpu) == 20 and len(set(cpu)) == 20, f"cpu gives {len(cpu)} ids")
+    first = metas[0]
+    check(first["id"] == cpu[0] and first["gicon"] == "io.github.tarvolin.Tarvolin", f"CPU's meta: {first}")
+    check(first["description"] == "Central Processing Unit, köznapi nevén processzor: a számítógép „agya”.",
+          f"CPU's description: {first['description']!r}")
+
+    (firewall,) = gnome.call(SP + "GetInitialResultSet", "['tűzfal']")
+    names = [m["name"] for m in gnome.call(SP + "GetResultMetas", strings(firewall))[0]]
+    check(names == ["Tűzfal", "DMZ", "Firewall"], f"tűzfal finds {names}")
+
+    (two,) = gnome.call(SP + "GetInitialResultSet", "['hard', 'disk']")
+    check([m["name"] for m in gnome.call(SP + "GetResultMetas", strings(two))[0]] == ["HDD"], "hard disk")
+    check(gnome.call(SP + "GetInitialResultSet", "['xyzzy']") == ([],), "xyzzy finds something")
+
+    # Typing on: each set narrows the one before.
+    (c,) = gnome.call(SP + "GetInitialResultSet", "['c']")
+    (cp,) = gnome.call(SP + "GetSubsearchResultSet", strings(c), "['cp']")
+    (narrowed,) = gnome.call(SP + "GetSubsearchResultSet", strings(cp), "['cpu']")
+    check(set(cp) <= set(c) and len(cp) < len(c), "cp does not narrow c")
+    check(narrowed == cpu, f"narrowing to cpu gives {narrowed}, not {cpu}")
+    (without,) = gnome.call(SP + "GetSubsearchResultSet", strings(cp[1:]), "['cpu']")
+    check(without == [i for i in cpu if i in cp[1:]] and cp[0] not in without, "a subsearch adds a result")
+    check(gnome.call(SP + "GetResultMetas", "['0', 'x']") == ([],), "metas for ids that are none")
+
+    KR = "org.kde.krunner1."
+    (matches,) = krunner.call(KR + "Match", "'tűzfal'")
+    check([m[1] for m in matches] == ["Tűzfal", "DMZ", "Firewall"], f"KRunner's tűzfal: {matches}")
+    term = matches[0]
+    check(term[0] == firewall[0] and term[2] == "io.github.tarvolin.Tarvolin" and term[3] == 100,
+          f"KRunner's Tűzfal: {term}")
+    check(term[5]["subtext"].startswith("A hálózat határán") and matches[1][3] == 30
+          and term[4] > matches[1][4] > matches[2][4], f"KRunner's matches: {matches}")
+    check([m[1] for m in krunner.call(KR + "Match", "'  hard   disk '")[0]] == ["HDD"], "KRunner's hard disk")
+    check(krunner.call(KR + "Actions") == ([],), "KRunner's actions")
+
+    # Activating starts the program beside the provider, as the desktop entry does.
+    def launches():
+        return open(record).read().splitlines() if os.path.exists(record) else []
+
+    gnome.call(SP + "ActivateResult", f"'{cpu[0]}'", "['cpu']", "0")
+    check(wait_for(lambda: len(launches()) == 1, 10), "ActivateResult started nothing")
+    krunner.call(KR + "Run", f"'{term[0]}'", "''")
+    check(wait_for(lambda: len(launches()) == 2, 10), "Run started nothing")
+    gnome.call(SP + "LaunchSearch", "['cpu']", "0")
+    check(wait_for(lambda: len(launches()) == 3, 10), "LaunchSearch started nothing")
+    check(launches() == [f"{home} args=0"] * 3, f"the program was started as {launches()}")
+
+    # It leaves on its own once nobody asks.
+    check(wait_for(lambda: daemon("NameHasOwner", name, quiet=True) == (False,), IDLE_MS / 1000 + 15),
+          "the provider stays")
+    check(wait_for(lambda: not os.path.exists(f"/proc/{pid}"), 5), "the provider's process stays")
+    print(f"the provider ran in {cwd} and left after being idle")
+    return cwd
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--inner":
+        cwd = inner(*sys.argv[2:4], os.environ["TARVOLIN_TEST_RECORD"])
+        with open(os.environ["TARVOLIN_TEST_CWD"], "w") as out:
+            out.write(cwd)
+        return 0
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    cmake, build = sys.argv[1:3]
+    for tool in ("dbus-run-session", "gdbus"):
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is missing")
+            return SKIP
+
+    with tempfile.TemporaryDirectory(prefix="tarvolin-search-") as scratch:
+        prefix, home, cwd, notes = (os.path.join(scratch, d) for d in ("prefix", "home", "cwd", "notes"))
+        for d in (home, cwd, notes):
+            os.mkdir(d)
+        done = subprocess.run([cmake, "--install", build, "--prefix", prefix], capture_output=True, text=True)
+        if done.returncode != 0:
+            print(done.stdout + done.stderr)
+            return 1
+        # The program the provider starts, in place of the real one (which would need a
+        # display): it notes where it was started and with how many arguments.
+        record = os.path.join(notes, "launches")
+        program = os.path.join(prefix, "bin/tarvolin")
+        with open(program, "w") as stub:
+            stub.write(f'#!/bin/sh\necho "$(pwd) args=$#" >> "{record}"\n')
+        os.chmod(program, 0o755)
+
+        environment = {k: v for k, v in os.environ.items()
+                       if not k.startswith(("DBUS_", "XDG_", "DISPLAY", "WAYLAND_"))}
+        environment.update(HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                           XDG_DATA_DIRS=os.path.join(prefix, "share"), XDG_CONFIG_DIRS=os.path.join(prefix, "etc"),
+                           TARVOLIN_SEARCH_IDLE_MS=str(IDLE_MS), TARVOLIN_TEST_RECORD=record,
+                           TARVOLIN_TEST_CWD=os.path.join(notes, "cwd"))
+        done = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner",
+                               prefix, home], cwd=cwd, env=environment, timeout=120)
+        if done.returncode != 0:
+            return 1
+        failed = 0
+        provider_cwd = open(os.path.join(notes, "cwd")).read()
+        for label, directory in (("home", home), ("current", cwd), ("provider's current", provider_cwd)):
+            if directory.startswith(scratch) and os.listdir(directory):
+                print(f"FAIL: the {label} directory {directory} holds {os.listdir(directory)}")
+                failed = 1
+        if not provider_cwd.startswith(scratch):
+            print(f"note: the provider ran in {provider_cwd}, which this test does not watch")
+        return failed
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except AssertionError as error:
+        print(f"FAIL: {error}")
+        sys.exit(1)

@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The look-up behind the terminal command and the desktop search: the embedded
+// glossary read in place without a file, the same matches as the search tab, and
+// the hits ranked by how well the term fits.
+#include "EntryList.h"
+#include "GlossaryError.h"
+#include "GlossaryLookup.h"
+#include "GlossaryStore.h"
+#include "StoredText.h"
+#include "support/ScratchDirectory.h"
+#include "support/SearchReference.h"
+#include "support/TestGlossary.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace {
+
+QStringList Terms(const std::vector<TGlossaryEntry> &entries)
+{
+    QStringList terms;
+    for (const TGlossaryEntry &entry : entries)
+        terms << entry.KIF;
+    return terms;
+}
+
+bool Holds(const QString &text, const QString &word)
+{
+    return AsciiLower(text).contains(AsciiLower(word)) || AsciiLower(text).contains(AsciiLower(InStoredCodes(word)));
+}
+
+// Every entry of the image, read with plain SQL.
+std::vector<TGlossaryEntry> AllEntries(const QByteArray &image)
+{
+    TSqlConnection connection;
+    connection.OpenImage(image);
+    TSqlStatement statement(connection.Handle(), QStringLiteral("SELECT KIF, LEIRAS, AZ FROM tbl_Data"));
+    std::vector<TGlossaryEntry> entries;
+    while (statement.Step())
+        entries.push_back({statement.Text(0), statement.Text(1), statement.Int64(2)});
+    return entries;
+}
+
+// The ranking written again from its rules, for words without "%" or "_".
+QStringList ReferenceTerms(const QByteArray &image, const QStringList &words)
+{
+    const QString phrase = AsciiLower(words.join(u' '));
+    const QString storedPhrase = InStoredCodes(phrase);
+    std::vector<std::tuple<int, QByteArray, std::int64_t, QString>> hits;
+    for (const TGlossaryEntry &entry : AllEntries(image)) {
+        const bool all = std::all_of(words.begin(), words.end(), [&](const QString &word) {
+            return Holds(entry.KIF, word) || Holds(entry.LEIRAS, word);
+        });
+        if (!all)
+            continue;
+        const QString term = AsciiLower(entry.KIF);
+        int tier = 3;
+        if (term == phrase || term == storedPhrase)
+            tier = 0;
+        else if (term.startsWith(phrase) || term.startsWith(storedPhrase))
+            tier = 1;
+        else if (std::any_of(words.begin(), words.end(), [&](const QString &word) { return Holds(entry.KIF, word); }))
+            tier = 2;
+        hits.emplace_back(tier, entry.KIF.toUtf8(), *entry.AZ, entry.KIF);
+    }
+    std::sort(hits.begin(), hits.end());
+    QStringList terms;
+    for (const auto &hit : hits)
+        terms << std::get<3>(hit);
+    return terms;
+}
+
+} // namespace
+
+class TestGlossaryLookup : public QObject {
+    Q_OBJECT
+
+private:
+    QByteArray m_image = EmbeddedGlossary().value_or(QByteArray());
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(!m_image.isEmpty(), "the glossary is not embedded"); }
+
+    void readsTheImageInPlaceWithoutAFile()
+    {
+        TScratchDirectory dir;
+        QVERIFY(dir.IsCurrent());
+        const QByteArray before(m_image.constData(), m_image.size()); // a deep copy
+        {
+            TGlossaryLookup lookup(m_image);
+            QCOMPARE(lookup.Find({QStringLiteral("a")}).size(), std::size_t(726));
+            TSqlConnection connection;
+            connection.OpenImage(m_image);
+            QVERIFY_THROWS_EXCEPTION(TGlossaryError, connection.Exec(QStringLiteral("UPDATE tbl_Data SET KIF = 'x'")));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(m_image == before);
+    }
+
+    void refusesBytesThatAreNoGlossary_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray(4096, 'x');
+        QTest::newRow("cut after the header") << m_image.left(100);
+    }
+
+    void refusesBytesThatAreNoGlossary()
+    {
+        QFETCH(QByteArray, image);
+        QVERIFY_THROWS_EXCEPTION(TGlossaryError, TGlossaryLookup lookup(image); lookup.Find({QStringLiteral("a")}));
+    }
+
+    void ranksLikeTheRules_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("first"); // the best hits, as the glossary stores them
+        QTest::newRow("cpu") << QStringList{u"cpu"_qs} << QStringList{u"CPU"_qs, u"CPU foglalat"_qs, u"ALU"_qs};
+        QTest::newRow("tűzfal: typed ű finds the stored code")
+            << QStringList{u"tűzfal"_qs} << QStringList{u"T\u00fbzfal"_qs, u"DMZ"_qs, u"Firewall"_qs};
+        QTest::newRow("„ alone") << QStringList{u"„"_qs} << QStringList{u"Backdoor"_qs, u"Breakpoint"_qs};
+        QTest::newRow("equal terms by id")
+            << QStringList{u"ems"_qs} << QStringList{u"EMS"_qs, u"EMS"_qs, u"EMS"_qs, u"DOS"_qs};
+        QTest::newRow("term holding the word")
+            << QStringList{u"port"_qs} << QStringList{u"Port"_qs, u"COM port"_qs, u"DisplayPort"_qs};
+        QTest::newRow("upper case") << QStringList{u"ETHERNET"_qs}
+                                    << QStringList{u"Ethernet"_qs, u"Gigabit Ethernet"_qs, u"1000BASE-T"_qs};
+        QTest::newRow("two words") << QStringList{u"hard"_qs, u"disk"_qs} << QStringList{u"HDD"_qs};
+        QTest::newRow("two words, one in the term") << QStringList{u"gigabit"_qs, u"kábel"_qs} << QStringList();
+        QTest::newRow("nothing") << QStringList{u"xyzzy"_qs} << QStringList();
+    }
+
+    void ranksLikeTheRules()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, first);
+        TGlossaryLookup lookup(m_image);
+        const QStringList terms = Terms(lookup.Find(words));
+        QCOMPARE(terms, ReferenceTerms(m_image, words));
+        QCOMPARE(terms.mid(0, first.size()), first);
+        QCOMPARE(Terms(lookup.Find(words, 2)), terms.mid(0, 2));
+    }
+
+    void tiersOnASmallGlossary()
+    {
+        TTestDatabase database({{u"disk"_qs, u"Lemez."_qs},
+                                {u"Hard disk drive"_qs, u"Meghajtó."_qs},
+                                {u"hard disk"_qs, u"Kisbetűvel."_qs},
+                                {u"SSD"_qs, u"Nem hard disk."_qs},
+                                {u"Diskette"_qs, u"Nem hard."_qs},
+                                {u"Hard disk"_qs, u"Nagybetűvel."_qs}});
+        TGlossaryLookup lookup(database.Bytes());
+        QCOMPARE(Terms(lookup.Find({u"hard"_qs, u"disk"_qs})),
+                 (QStringList{u"Hard disk"_qs, u"hard disk"_qs, u"Hard disk drive"_qs, u"Diskette"_qs, u"SSD"_qs}));
+        QCOMPARE(Terms(lookup.Find({u"hard disk"_qs})),
+                 (QStringList{u"Hard disk"_qs, u"hard disk"_qs, u"Hard disk drive"_qs, u"SSD"_qs}));
+        QCOMPARE(Terms(lookup.Find({})), QStringList());
+        QCOMPARE(Terms(lookup.Find({u"disk"_qs}, 0)), QStringList());
+    }
+
+    // Quotes, comment markers and wildcards in a word: data, matched as the search tab matches them.
+    void matchesWhatTheSearchTabFinds_data()
+    {
+        QTest::addColumn<QString>("word");
+        for (const char16_t *word : {u"cpu", u"tűzfal", u"„", u"Ő", u"&", u"_", u"%", u"c%u", u"O'Neil", u"'; --",
+                                     u"'); DROP TABLE tbl_Data; --", u"?1", u"ems"})
+            QTest::newRow(QString::fromUtf16(word).toUtf8().constData()) << QString::fromUtf16(word);
+    }
+
+    void matchesWhatTheSearchTabFinds()
+    {
+        QFETCH(QString, word);
+        TSqlConnection connection;
+        connection.OpenImage(m_image);
+        TEntryList list(connection);
+        list.Search(word);
+        std::set<std::int64_t> searched;
+        for (int i = 1; list.Entry(i); ++i)
+            searched.insert(*list.Entry(i)->AZ);
+        TGlossaryLookup lookup(m_image);
+        std::set<std::int64_t> found;
+        for (const TGlossaryEntry &entry : lookup.Find({word}))
+            found.insert(*entry.AZ);
+        QCOMPARE(found, searched);
+        QCOMPARE(lookup.Find({u"a"_qs}).size(), std::size_t(726)); // the table is still whole
+    }
+
+    void tooLongAWordFailsWithTheEnginesMessage()
+    {
+        TGlossaryLookup lookup(m_image);
+        try {
+            lookup.Find({QString(50001, u'a')});
+            QFAIL("a word of 50001 bytes was looked up");
+        } catch (const TGlossaryError &error) {
+            QCOMPARE(error.message(), u"LIKE or GLOB pattern too complex"_qs);
+        }
+    }
+
+    void entryById()
+    {
+        TGlossaryLookup lookup(m_image);
+        const TGlossaryEntry cpu = lookup.Find({u"cpu"_qs}).front();
+        QCOMPARE(lookup.Entry(*cpu.AZ), std::optional(cpu));
+        QCOMPARE(lookup.Entry(*cpu.AZ), std::optional(cpu)); // the statement is used again
+        QCOMPARE(lookup.Entry(100000), std::nullopt);
+    }
+
+    void firstSentence_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("two sentences") << u"Egy mondat. Kettő."_qs << u"Egy mondat."_qs;
+        QTest::newRow("one sentence") << u"Csak egy."_qs << u"Csak egy."_qs;
+        QTest::newRow("no full stop") << u"Vég nélkül"_qs << u"Vég nélkül"_qs;
+        QTest::newRow("abbreviation") << u"Ilyen pl. a lemez. Más."_qs << u"Ilyen pl. a lemez."_qs;
+        QTest::newRow("number") << u"A 3.5 hüvelyk. Más."_qs << u"A 3.5 hüvelyk."_qs;
+        QTest::newRow("stored quote after it") << u"Első! \u0084Idézet\u0094."_qs << u"Első!"_qs;
+        QTest::newRow("stored capital after it") << u"Első? \u00d5 is."_qs << u"Első?"_qs;
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void firstSentence()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, sentence);
+        QCOMPARE(TGlossaryLookup::FirstSentence(description), sentence);
+    }
+
+    void shownIsWhatWasTyped()
+    {
+        const QString typed = u"Őrző űrlap „idézet” és ’ ÁÉÍÓÖÜ áéíóöü"_qs;
+        QCOMPARE(StoredText::Shown(StoredText::Of(typed)), typed);
+        QCOMPARE(StoredText::Shown(u"T\u00fbzfal \u0084x\u0094 \u00f5 \u00d5 \u00db \u0092"_qs),
+                 u"Tűzfal „x” ő Ő Ű ’"_qs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGlossaryLookup)
+#include "tst_glossarylookup.moc"
