@@ -133,10 +133,6 @@ void TForm1::SetDetailWindow(TForm2 *form2)
 
 void TForm1::CreateMenu()
 {
-    // The fixed client area lies below a menu bar inside the window, where a
-    // desktop's global menu would not leave it. Said before the bar exists, this
-    // also spares the start-up the search for a global menu service.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QMenuBar *MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setAccessibleName(QStringLiteral("Menü"));

@@ -9,12 +9,11 @@
 //
 // --font hides the registered Tahoma and draws with FAMILY instead, as a
 // machine without Tahoma would (for instance "DejaVu Sans").
-#include "AppFont.h"
-#include "AppStyle.h"
 #include "DetailWindow.h"
 #include "EntryList.h"
 #include "Form1.h"
 #include "GlossaryStore.h"
+#include "Startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,14 +135,12 @@ int OneRatio(int argc, char **argv, const TOptions &options)
     qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(ratio));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    TStartup startup;
     QApplication app(argc, argv);
-    AppStyle::Install();
-    if (options.font.isEmpty()) {
-        AppFont::Install();
-    } else {
-        AppFont::InstallStandIn(options.font);
+    startup.Look();
+    startup.Fonts(options.font);
+    if (!options.font.isEmpty())
         std::printf("font %s\n", qPrintable(QFontInfo(QApplication::font()).family()));
-    }
 
     const QDir out(options.directory.isEmpty() ? QApplication::applicationDirPath() + QStringLiteral("/shots")
                                                : options.directory);

@@ -7,20 +7,15 @@
 //   build/bench/bench_startup [runs] [idle-seconds]
 // Uses the platform Qt picks (set DISPLAY for a real X server, or it falls back
 // to QT_QPA_PLATFORM=offscreen).
-#include "AppFont.h"
-#include "AppIdentity.h"
-#include "AppStyle.h"
-#include "FontWarmUp.h"
 #include "Form1.h"
 #include "GlossaryStore.h"
-#include "QtTranslation.h"
 #include "SessionEnd.h"
+#include "Startup.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -133,9 +128,9 @@ private:
 int Child(const char *mode, int idleSeconds, int argc, char **argv)
 {
     const bool program = std::strcmp(mode, "app") == 0;
-    std::optional<TFontWarmUp> fontWarmUp; // as the program's main() does it
+    std::optional<TStartup> startup; // as the program's main() does it
     if (program)
-        fontWarmUp.emplace();
+        startup.emplace();
     QApplication app(argc, argv);
     Mark("application");
     if (std::strcmp(mode, "frame") == 0) {
@@ -159,12 +154,9 @@ int Child(const char *mode, int idleSeconds, int argc, char **argv)
     }
     QTemporaryDir dir; // the working copy goes to the current directory
     QDir::setCurrent(dir.path());
-    AppStyle::Install();
-    AppIdentity::Install();
-    QtTranslation::Install(QLocale::system());
+    startup->Look();
     Mark("identity");
-    fontWarmUp->Wait();
-    AppFont::Install();
+    startup->Fonts();
     TSessionEnd sessionEnd;
     Mark("fonts");
     TGlossaryStore store;
