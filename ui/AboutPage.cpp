@@ -2,6 +2,7 @@
 
 #include "AppFont.h"
 #include "Hints.h"
+#include "ThemeColours.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -103,9 +104,7 @@ QLabel *MakeLine(QWidget *page, const char *name, int top, const QString &text, 
 
 void SetColour(QLabel *label, const QColor &colour)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    ThemeColours::Keep(label, QPalette::WindowText, colour, QPalette::Window);
 }
 
 // Whether the link opened is not this page's concern: nothing is reported either way.

@@ -7,6 +7,7 @@
 #include "EntryList.h"
 #include "Hints.h"
 #include "StoredText.h"
+#include "ThemeColours.h"
 
 #include <QAccessible>
 #include <QHeaderView>
@@ -82,6 +83,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // The rows' fixed blue, readable on a dark palette too.
+        QPalette &colours = option->palette;
+        colours.setColor(QPalette::Text, ThemeColours::OnPalette(colours.color(QPalette::Text), colours,
+                                                                 colours.color(QPalette::Base)));
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
         const auto *rows = qobject_cast<const TEntryGridModel *>(index.model());
         if (rows && m_view->hasFocus() && index.row() == rows->CurrentRow())
