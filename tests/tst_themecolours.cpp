@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -197,10 +198,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, order);
         Apply(DarkAt(order, 0), m_light);
-        TAboutPage page;
-        page.resize(673, 486);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // On a tab, as the main window shows it: styles draw the tab's ground their own way.
+        QTabWidget tabs;
+        auto *about = new TAboutPage;
+        tabs.addTab(about, u"Bemutatkozás"_qs);
+        tabs.resize(690, 520);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        TAboutPage &page = *about;
         const bool dark = DarkAt(order, order.count(u' '));
         if (order.contains(u' '))
             Apply(dark, m_light);
@@ -208,8 +213,8 @@ private Q_SLOTS:
         for (const char *name : {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9", "Label13"}) {
             const auto *line = page.findChild<QLabel *>(QLatin1StringView(name));
             QVERIFY(line);
-            CheckDrawn(name, Measure(Grab(&page, line->geometry())), name == QByteArray("Label13") ? purple : teal,
-                       dark);
+            const QRect area(line->mapTo(&tabs, QPoint()), line->size());
+            CheckDrawn(name, Measure(Grab(&tabs, area)), name == QByteArray("Label13") ? purple : teal, dark);
         }
     }
 

@@ -63,11 +63,8 @@ QPixmap ArrowPixmap(TDBNavigator::TNavigateBtn which, bool greyed, qreal ratio, 
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     const bool dark = ThemeColours::IsDark(palette);
-    // On a dark palette the styles draw the buttons' face lighter than the palette's
-    // button colour (Fusion's gradient by up to two fifths): the arrows must read on that.
     const auto face = [&](QPalette::ColorGroup group) {
-        const QColor button = palette.color(group, QPalette::Button);
-        return dark ? button.lighter(140) : button;
+        return ThemeColours::Ground(palette, group, QPalette::Button);
     };
     if (greyed) {
         // Greyed: grey over a white copy one pixel lower right.

@@ -90,13 +90,22 @@ QColor OnPalette(const QColor &fixed, const QPalette &palette, const QColor &bac
     return found;
 }
 
+QColor Ground(const QPalette &palette, QPalette::ColorGroup group, QPalette::ColorRole role)
+{
+    const QColor set = palette.color(group, role);
+    if (!IsDark(palette) || (role != QPalette::Window && role != QPalette::Button))
+        return set;
+    const QColor face = palette.color(group, QPalette::Button).lighter(140);
+    return Luminance(face) > Luminance(set) ? face : set;
+}
+
 void Keep(QWidget *widget, QPalette::ColorRole role, const QColor &fixed, QPalette::ColorRole background)
 {
     const auto update = [widget, role, fixed, background] {
         QPalette palette = widget->palette();
         bool changed = false;
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            const QColor wanted = OnPalette(fixed, palette, palette.color(group, background));
+            const QColor wanted = OnPalette(fixed, palette, Ground(palette, group, background));
             if (palette.color(group, role) != wanted || !palette.isBrushSet(group, role)) {
                 palette.setColor(group, role, wanted);
                 changed = true;

@@ -30,8 +30,14 @@ bool IsDark(const QPalette &palette);
 // to reach `contrast` against `background` (or as far as it goes).
 QColor OnPalette(const QColor &fixed, const QPalette &palette, const QColor &background, double contrast = kReadable);
 
+// What a style fills with for `role` (Window or Button) in `group`: on a dark
+// palette tab pages and button faces are drawn lighter than the palette's window
+// and button colours (Fusion's by up to two fifths), and the lightest of these is
+// the ground a fixed colour must read on. Other roles, and light palettes, as set.
+QColor Ground(const QPalette &palette, QPalette::ColorGroup group, QPalette::ColorRole role);
+
 // Gives `widget`'s `role` the colour `fixed` as OnPalette makes it against the
-// widget's own `background` role, now and whenever its palette changes (the
+// Ground of the widget's own `background` role, now and whenever its palette changes (the
 // desktop switching its theme).
 void Keep(QWidget *widget, QPalette::ColorRole role, const QColor &fixed, QPalette::ColorRole background);
 
