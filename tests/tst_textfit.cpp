@@ -16,9 +16,12 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -113,6 +116,54 @@ QString Misfit(const QPushButton *button)
     const int picture = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
     const QRect caption = room.adjusted(picture / 2, 0, -picture / 2, 0);
     return Misfit(button, button->font(), caption, Qt::AlignCenter | Qt::TextShowMnemonic, button->text());
+}
+
+// `text` drawn black on white in `font` at a device pixel ratio: how much ink it
+// leaves per pixel of its line's box (a heavier stroke leaves more), and the widest
+// run of blank columns between the ink of a slash and the letter after it.
+struct TInkShare {
+    double share = 0;
+    int gapAfterSlash = 0;
+};
+
+TInkShare DrawnInk(const QString &text, const QFont &font, qreal ratio)
+{
+    const QFontMetrics metrics(font);
+    const QSize box(metrics.horizontalAdvance(text) + 4, metrics.height());
+    QImage image(box * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(2, metrics.ascent()), text);
+    }
+    TInkShare result;
+    double ink = 0;
+    QList<bool> inked(image.width(), false);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int coverage = 255 - qGray(image.pixel(x, y));
+            ink += coverage / 255.0;
+            inked[x] = inked[x] || coverage > 64;
+        }
+    result.share = ink / (image.width() * image.height());
+    // The slash's columns: where "/" alone, drawn the same way, ends.
+    if (text.contains(u'/')) {
+        const QString head = text.left(text.indexOf(u'/') + 1);
+        const int slashEnd = qCeil((2 + metrics.horizontalAdvance(head) - metrics.rightBearing(u'/')) * ratio);
+        int x = qMin(slashEnd, int(inked.size()) - 1);
+        while (x > 0 && !inked[x - 1])
+            --x; // back to the slash's last inked column
+        int gap = 0;
+        while (x < inked.size() && !inked[x]) {
+            ++gap;
+            ++x;
+        }
+        result.gapAfterSlash = gap;
+    }
+    return result;
 }
 
 } // namespace
@@ -216,6 +267,32 @@ private Q_SLOTS:
         }
         if (QFontInfo(QFont(family)).family() != family)
             QSKIP(qPrintable(family + u" is not installed"_qs));
+    }
+
+    // Bold draws a heavier stroke than regular, at every size the windows use it,
+    // and no wider gap after a slash ("A/D", "/találat/:") than a pixel of rounding.
+    void boldIsHeavier_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        for (const int size : {11, 15, 16})
+            QTest::addRow("%d px", size) << size;
+    }
+    void boldIsHeavier()
+    {
+        QFETCH(int, pixelSize);
+        for (const QString &text : {u"A/D átalakító"_qs, u"Keresés eredménye /találat/:"_qs}) {
+            const TInkShare regular = DrawnInk(text, AppFont::Tahoma(pixelSize), m_ratio);
+            const TInkShare bold = DrawnInk(text, AppFont::Tahoma(pixelSize, true), m_ratio);
+            const QString figures = u"\"%1\": ink share regular %2, bold %3; blank columns after the slash "
+                                    u"regular %4, bold %5"_qs.arg(text)
+                                        .arg(regular.share, 0, 'f', 3)
+                                        .arg(bold.share, 0, 'f', 3)
+                                        .arg(regular.gapAfterSlash)
+                                        .arg(bold.gapAfterSlash);
+            qInfo("%s", qPrintable(figures));
+            QVERIFY2(bold.share >= 1.15 * regular.share, qPrintable(figures));
+            QVERIFY2(bold.gapAfterSlash <= regular.gapAfterSlash + 1, qPrintable(figures));
+        }
     }
 
     void windowsKeepTheirSize()

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
@@ -176,12 +177,15 @@ void TAboutPage::Label9Click()
 void TAboutPage::showEvent(QShowEvent *event)
 {
     // Some Tahoma builds report an ascent that stops short of accented capitals
-    // (the dots of "Ö"); push each line down just enough to keep them inside its
-    // box. Measured when first shown, so that start-up loads none of these sizes.
+    // (the dots of "Ö"), and bold outlines rise a little higher still; push each
+    // line down just enough to keep its own text's ink inside its box. Measured
+    // when first shown, so that start-up loads none of these sizes.
     if (!m_linesFitted) {
         m_linesFitted = true;
-        for (QLabel *line : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label13})
-            line->setContentsMargins(0, AppFont::AccentRise(line->font()), 0, 0);
+        for (QLabel *line : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label13}) {
+            const QFontMetricsF metrics(line->font());
+            line->setContentsMargins(0, AppFont::AccentRise(metrics, metrics.tightBoundingRect(line->text())), 0, 0);
+        }
     }
     QWidget::showEvent(event);
 }
