@@ -6,6 +6,7 @@
 #include "EntryGridModel.h"
 #include "EntryList.h"
 #include "Hints.h"
+#include "PixelLines.h"
 #include "StoredText.h"
 #include "ThemeColours.h"
 
@@ -190,6 +191,34 @@ QString TDBGrid::TermOf(int entry)
         return found ? StoredText::Shown(found->KIF) : QString();
     } catch (const std::exception &) {
         return {}; // a screen reader's question is no place for an error box
+    }
+}
+
+void TDBGrid::paintEvent(QPaintEvent *event)
+{
+    // At a fractional device pixel ratio the view's own one-pixel grid lines come out
+    // one and two device pixels thick in turn: they are drawn here instead, whole.
+    const bool fractional = PixelLines::Fractional(viewport()->devicePixelRatioF());
+    const Qt::PenStyle wanted = fractional ? Qt::NoPen : Qt::SolidLine;
+    if (gridStyle() != wanted)
+        setGridStyle(wanted);
+    QTableView::paintEvent(event);
+    if (!fractional)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor colour = QColor::fromRgba(uint(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    QPainter painter(viewport());
+    const int columns = model()->columnCount();
+    int right = 0;
+    for (int column = 0; column < columns; ++column) {
+        right = columnViewportPosition(column) + columnWidth(column) - 1;
+        PixelLines::Fill(&painter, QRect(right, 0, 1, viewport()->height()), colour);
+    }
+    for (int row = 0, rows = model()->rowCount(); row < rows; ++row) {
+        const int bottom = rowViewportPosition(row) + rowHeight(row) - 1;
+        if (bottom >= 0 && bottom < viewport()->height())
+            PixelLines::Fill(&painter, QRect(0, bottom, right + 1, 1), colour);
     }
 }
 
