@@ -54,6 +54,10 @@ foreach(page ${tarvolin_man_pages})
   tarvolin_install_gzipped(docs/man/hu/${page}.1 hu/man1/${page}.1 ${CMAKE_INSTALL_MANDIR}/hu/man1)
 endforeach()
 add_custom_target(package_docs ALL DEPENDS ${tarvolin_gzipped})
+# The menu's launcher is described in the program's own pages, which its names link to.
+foreach(section man1 hu/man1)
+  install(CODE "file(CREATE_LINK tarvolin.1.gz \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/${section}/tarvolin-launch.1.gz\" SYMBOLIC)")
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvolin)

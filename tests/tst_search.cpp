@@ -124,7 +124,12 @@ private:
     void CheckCountLabel()
     {
         QCOMPARE(Label12()->text(), QString::number(List().RecordCount()));
-        QCOMPARE(Label12()->pos(), QPoint(240, 256));
+        // Raised only by the ink its bold digits put above the ascent, the text kept in place.
+        const QFontMetricsF metrics(Label12()->font());
+        const int rise = AppFont::AccentRise(metrics, metrics.tightBoundingRect(Label12()->text()));
+        QVERIFY(rise <= 2);
+        QCOMPARE(Label12()->pos(), QPoint(240, 256 - rise));
+        QCOMPARE(Label12()->contentsMargins().top(), rise);
         QVERIFY(Label12()->width() >= Label12()->fontMetrics().horizontalAdvance(Label12()->text()));
     }
 
@@ -207,9 +212,16 @@ private Q_SLOTS:
         const QWidget *widget = m_page->findChild<QWidget *>(name);
         QVERIFY(widget);
         if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-            // A label widens only where a stand-in font runs wider than Tahoma.
+            // A label widens only where a stand-in font runs wider than Tahoma, and
+            // grows upwards only by the ink its text raises above the ascent (bold
+            // accents), its text kept at the design's top by a margin as tall.
             const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
             geometry.setWidth(qMax(geometry.width(), textWidth));
+            const QFontMetricsF metrics(label->font());
+            const int rise = AppFont::AccentRise(metrics, metrics.tightBoundingRect(label->text()));
+            QVERIFY(rise <= 2);
+            QCOMPARE(label->contentsMargins().top(), rise);
+            geometry.setTop(geometry.top() - rise);
         }
         QCOMPARE(widget->geometry(), geometry);
         QCOMPARE(widget->property("text").toString(), text);

@@ -5,6 +5,7 @@
 // term box or status panel needs more room for its text than it has - neither
 // the text's lines nor its ink, such as the marks of accented capitals.
 #include "AppFont.h"
+#include "AppStyle.h"
 #include "DetailWindow.h"
 #include "EntryList.h"
 #include "Form1.h"
@@ -16,14 +17,19 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -115,6 +121,54 @@ QString Misfit(const QPushButton *button)
     return Misfit(button, button->font(), caption, Qt::AlignCenter | Qt::TextShowMnemonic, button->text());
 }
 
+// `text` drawn black on white in `font` at a device pixel ratio: how much ink it
+// leaves per pixel of its line's box (a heavier stroke leaves more), and the widest
+// run of blank columns between the ink of a slash and the letter after it.
+struct TInkShare {
+    double share = 0;
+    int gapAfterSlash = 0;
+};
+
+TInkShare DrawnInk(const QString &text, const QFont &font, qreal ratio)
+{
+    const QFontMetrics metrics(font);
+    const QSize box(metrics.horizontalAdvance(text) + 4, metrics.height());
+    QImage image(box * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(2, metrics.ascent()), text);
+    }
+    TInkShare result;
+    double ink = 0;
+    QList<bool> inked(image.width(), false);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int coverage = 255 - qGray(image.pixel(x, y));
+            ink += coverage / 255.0;
+            inked[x] = inked[x] || coverage > 64;
+        }
+    result.share = ink / (image.width() * image.height());
+    // The slash's columns: where "/" alone, drawn the same way, ends.
+    if (text.contains(u'/')) {
+        const QString head = text.left(text.indexOf(u'/') + 1);
+        const int slashEnd = qCeil((2 + metrics.horizontalAdvance(head) - metrics.rightBearing(u'/')) * ratio);
+        int x = qMin(slashEnd, int(inked.size()) - 1);
+        while (x > 0 && !inked[x - 1])
+            --x; // back to the slash's last inked column
+        int gap = 0;
+        while (x < inked.size() && !inked[x]) {
+            ++gap;
+            ++x;
+        }
+        result.gapAfterSlash = gap;
+    }
+    return result;
+}
+
 } // namespace
 
 class TestTextFit : public QObject {
@@ -157,6 +211,25 @@ private:
         }
     };
 
+    // How many device rows the window's picture shows of the horizontal one-pixel
+    // line at `point` of `widget`, in the colour the window has there when it is
+    // drawn at ratio 1.
+    int LineRows(const QImage &window, QWidget *widget, const QPoint &point) const
+    {
+        QWidget *top = widget->window();
+        const QPoint at = widget->mapTo(top, point);
+        QImage atOne(top->size(), QImage::Format_RGB32);
+        atOne.fill(Qt::magenta);
+        top->render(&atOne);
+        const QColor colour = atOne.pixelColor(at);
+        const int column = qFloor((at.x() + 0.5) * m_ratio);
+        int rows = 0;
+        for (int row = qFloor(at.y() * m_ratio) - 2; row <= qCeil((at.y() + 1) * m_ratio) + 1; ++row)
+            if (row >= 0 && row < window.height() && window.pixelColor(column, row) == colour)
+                ++rows;
+        return rows;
+    }
+
     // Every problem of every label, button and term box of `root` as it shows now.
     static QStringList Misfits(QWidget *root)
     {
@@ -190,6 +263,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(QDir::setCurrent(m_dir.path()));
+        // The style the program runs with, which keeps frames whole at fractional ratios.
+        if (!dynamic_cast<TAppStyle *>(QApplication::style()))
+            AppStyle::Install();
         // The ratio the run was started for must be the one the windows get.
         m_ratio = Target()->devicePixelRatio();
         if (Target() == QGuiApplication::primaryScreen()) {
@@ -216,6 +292,84 @@ private Q_SLOTS:
         }
         if (QFontInfo(QFont(family)).family() != family)
             QSKIP(qPrintable(family + u" is not installed"_qs));
+    }
+
+    // Bold draws a heavier stroke than regular, at every size the windows use it,
+    // and no wider gap after a slash ("A/D", "/találat/:") than a pixel of rounding.
+    void boldIsHeavier_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        for (const int size : {11, 15, 16})
+            QTest::addRow("%d px", size) << size;
+    }
+    void boldIsHeavier()
+    {
+        QFETCH(int, pixelSize);
+        for (const QString &text : {u"A/D átalakító"_qs, u"Keresés eredménye /találat/:"_qs}) {
+            const TInkShare regular = DrawnInk(text, AppFont::Tahoma(pixelSize), m_ratio);
+            const TInkShare bold = DrawnInk(text, AppFont::Tahoma(pixelSize, true), m_ratio);
+            const QString figures = u"\"%1\": ink share regular %2, bold %3; blank columns after the slash "
+                                    u"regular %4, bold %5"_qs.arg(text)
+                                        .arg(regular.share, 0, 'f', 3)
+                                        .arg(bold.share, 0, 'f', 3)
+                                        .arg(regular.gapAfterSlash)
+                                        .arg(bold.gapAfterSlash);
+            qInfo("%s", qPrintable(figures));
+            QVERIFY2(bold.share >= 1.15 * regular.share, qPrintable(figures));
+            QVERIFY2(bold.gapAfterSlash <= regular.gapAfterSlash + 1, qPrintable(figures));
+        }
+    }
+
+    // The frames of the grid and the description boxes, the grid's lines and the
+    // detail box's bevel are whole: at a fractional ratio the frames one device
+    // pixel thick (as the style draws them at 2), the grid's lines and the detail
+    // box's bevel as many as the ratio rounded; at a whole ratio the frames and the
+    // grid's lines present, as the style draws them; and the grid's lines all alike.
+    void linesAreWhole()
+    {
+        TWindows w;
+        const bool fractional = !qFuzzyCompare(m_ratio, qreal(qRound(m_ratio)));
+        const int whole = qMax(1, qRound(m_ratio));
+        const int frameLine = 1;
+        const QImage main = w.form1.grab().toImage();
+        const QImage detail = w.form2.grab().toImage();
+        QStringList uneven;
+        const auto check = [&](const QString &what, const QImage &window, QWidget *widget, const QPoint &point,
+                               int thick) {
+            const int rows = LineRows(window, widget, point);
+            if (fractional ? rows != thick : rows < 1)
+                uneven << u"%1: %2 device rows"_qs.arg(what).arg(rows);
+            return rows;
+        };
+        auto *grid = w.form1.findChild<QTableView *>(u"DBGrid1"_qs);
+        auto *memo = w.form1.findChild<QPlainTextEdit *>(u"DBMemo1"_qs);
+        check(u"the grid's top frame line"_qs, main, grid, {grid->width() / 2, 0}, frameLine);
+        check(u"the grid's bottom frame line"_qs, main, grid, {grid->width() / 2, grid->height() - 1}, frameLine);
+        check(u"the description's top frame line"_qs, main, memo, {memo->width() / 2, 0}, frameLine);
+        check(u"the description's bottom frame line"_qs, main, memo, {memo->width() / 2, memo->height() - 1},
+              frameLine);
+        const int rows = grid->model()->rowCount();
+        QVERIFY(rows > 10);
+        QSet<int> thicknesses;
+        for (int row = 0; row < rows - 1; ++row) {
+            const int y = grid->rowViewportPosition(row) + grid->rowHeight(row) - 1;
+            thicknesses << check(u"the grid's line under row %1"_qs.arg(row), main, grid->viewport(),
+                                 {grid->columnWidth(0) / 2, y}, whole);
+        }
+        if (thicknesses.size() != 1) {
+            QStringList seen;
+            for (const int thickness : thicknesses)
+                seen << QString::number(thickness);
+            uneven << u"the grid's lines are %1 device rows thick"_qs.arg(seen.join(u", "_qs));
+        }
+        auto *panel = w.form2.findChild<QWidget *>(u"Panel2"_qs);
+        QVERIFY(panel);
+        // At a whole ratio the bevel is Qt's own shade panel, drawn in the colours of that ratio.
+        if (fractional) {
+            check(u"the detail box's top line"_qs, detail, panel, {panel->width() / 2, 0}, whole);
+            check(u"the detail box's bottom line"_qs, detail, panel, {panel->width() / 2, panel->height() - 1}, whole);
+        }
+        QVERIFY2(uneven.isEmpty(), qPrintable(uneven.join(u"\n"_qs)));
     }
 
     void windowsKeepTheirSize()

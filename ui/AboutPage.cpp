@@ -2,10 +2,12 @@
 
 #include "AppFont.h"
 #include "Hints.h"
+#include "ThemeColours.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
@@ -103,9 +105,7 @@ QLabel *MakeLine(QWidget *page, const char *name, int top, const QString &text, 
 
 void SetColour(QLabel *label, const QColor &colour)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    ThemeColours::Keep(label, QPalette::WindowText, colour, QPalette::Window);
 }
 
 // Whether the link opened is not this page's concern: nothing is reported either way.
@@ -177,12 +177,15 @@ void TAboutPage::Label9Click()
 void TAboutPage::showEvent(QShowEvent *event)
 {
     // Some Tahoma builds report an ascent that stops short of accented capitals
-    // (the dots of "Ö"); push each line down just enough to keep them inside its
-    // box. Measured when first shown, so that start-up loads none of these sizes.
+    // (the dots of "Ö"), and bold outlines rise a little higher still; push each
+    // line down just enough to keep its own text's ink inside its box. Measured
+    // when first shown, so that start-up loads none of these sizes.
     if (!m_linesFitted) {
         m_linesFitted = true;
-        for (QLabel *line : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label13})
-            line->setContentsMargins(0, AppFont::AccentRise(line->font()), 0, 0);
+        for (QLabel *line : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label13}) {
+            const QFontMetricsF metrics(line->font());
+            line->setContentsMargins(0, AppFont::AccentRise(metrics, metrics.tightBoundingRect(line->text())), 0, 0);
+        }
     }
     QWidget::showEvent(event);
 }

@@ -41,10 +41,12 @@ QString ChooseFamily()
     const QString tahoma = QStringLiteral("Tahoma");
     QStringList families = QFontDatabase::families();
     if (!Listed(families, tahoma)) {
+        // Only the regular face: Wine's tahomabd.ttf draws strokes no heavier than the
+        // regular's, spaced wider and with a gap after every slash. Without a bold face
+        // the font engine emboldens the regular outlines, which is bold as it should be.
         const QDir wine(kWineFonts);
-        for (const QString &file : {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")})
-            if (wine.exists(file))
-                QFontDatabase::addApplicationFont(wine.filePath(file));
+        if (const QString regular = QStringLiteral("tahoma.ttf"); wine.exists(regular))
+            QFontDatabase::addApplicationFont(wine.filePath(regular));
         families = QFontDatabase::families();
     }
     if (Listed(families, tahoma))

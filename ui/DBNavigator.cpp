@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "EntryList.h"
 #include "Hints.h"
+#include "ThemeColours.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -22,6 +23,10 @@ const std::array<TButtonSpec, 4> kButtons{{
     {"nbNext", QStringLiteral("Következő rekord|Következő rekord !")},
     {"nbLast", QStringLiteral("Utolsó rekord|Utolsó rekord !")},
 }};
+
+// What the enabled arrows reach on a dark palette (WCAG AAA), above the greyed
+// arrows' 4.5:1, so that a greyed button still looks the weaker one.
+constexpr double kEnabledContrast = 7.0;
 
 // The arrow of a button: a triangle pointing left or right, with a bar before
 // it for first and last, drawn in `ink` and moved by `offset`.
@@ -48,29 +53,35 @@ void DrawArrow(QPainter &p, TDBNavigator::TNavigateBtn which, const QColor &ink,
 }
 
 // One 16 x 16 picture of an arrow at a device pixel ratio: drawn in its own
-// pixels, so that it stays sharp on a dense screen.
-QPixmap ArrowPixmap(TDBNavigator::TNavigateBtn which, bool greyed, qreal ratio)
+// pixels, so that it stays sharp on a dense screen. On a dark palette the black
+// and grey turn light enough to read on the buttons, the enabled arrow clearly
+// stronger than the greyed one, whose embossed copy turns into a shadow.
+QPixmap ArrowPixmap(TDBNavigator::TNavigateBtn which, bool greyed, qreal ratio, const QPalette &palette)
 {
     QPixmap pixmap(QSize(16, 16) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
+    const bool dark = ThemeColours::IsDark(palette);
+    const auto face = [&](QPalette::ColorGroup group) {
+        return ThemeColours::Ground(palette, group, QPalette::Button);
+    };
     if (greyed) {
         // Greyed: grey over a white copy one pixel lower right.
-        DrawArrow(p, which, Qt::white, {1, 1});
-        DrawArrow(p, which, QColor(0x80, 0x80, 0x80), {});
+        DrawArrow(p, which, dark ? palette.color(QPalette::Disabled, QPalette::Shadow) : QColor(Qt::white), {1, 1});
+        DrawArrow(p, which, ThemeColours::OnPalette(QColor(0x80, 0x80, 0x80), palette, face(QPalette::Disabled)), {});
     } else {
-        DrawArrow(p, which, Qt::black, {});
+        DrawArrow(p, which, ThemeColours::OnPalette(Qt::black, palette, face(QPalette::Active), kEnabledContrast), {});
     }
     return pixmap;
 }
 
-QIcon ArrowIcon(TDBNavigator::TNavigateBtn which)
+QIcon ArrowIcon(TDBNavigator::TNavigateBtn which, const QPalette &palette)
 {
     QIcon icon;
     for (const qreal ratio : {1.0, 2.0}) {
-        icon.addPixmap(ArrowPixmap(which, false, ratio), QIcon::Normal);
-        icon.addPixmap(ArrowPixmap(which, true, ratio), QIcon::Disabled);
+        icon.addPixmap(ArrowPixmap(which, false, ratio, palette), QIcon::Normal);
+        icon.addPixmap(ArrowPixmap(which, true, ratio, palette), QIcon::Disabled);
     }
     return icon;
 }
@@ -86,7 +97,6 @@ TDBNavigator::TDBNavigator(TEntryList &list, QWidget *parent) : QWidget(parent),
         const auto which = TNavigateBtn(i);
         auto *button = new QPushButton(this);
         button->setObjectName(QLatin1StringView(kButtons[i].name));
-        button->setIcon(ArrowIcon(which));
         button->setIconSize(QSize(16, 16));
         button->setGeometry(i * kButtonWidth, 0, kButtonWidth, kButtonHeight);
         // Clicking a button leaves the focus where it is; the navigator is no tab stop.
@@ -106,6 +116,11 @@ TDBNavigator::TDBNavigator(TEntryList &list, QWidget *parent) : QWidget(parent),
         m_buttons[i] = button;
     }
     resize(kButtonWidth * int(m_buttons.size()), kButtonHeight);
+    // Drawn again when the desktop changes its palette.
+    ThemeColours::Follow(this, [this] {
+        for (int i = 0; i < int(m_buttons.size()); ++i)
+            m_buttons[i]->setIcon(ArrowIcon(TNavigateBtn(i), palette()));
+    });
 
     m_list.AddObserver(this);
     UpdateButtons();

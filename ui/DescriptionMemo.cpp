@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "EntryList.h"
 #include "StoredText.h"
+#include "ThemeColours.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -63,9 +64,7 @@ TDBMemo::TDBMemo(TEntryList &list, QWidget *parent) : QPlainTextEdit(parent), m_
 {
     setObjectName(QStringLiteral("DBMemo1"));
     setFont(AppFont::Tahoma(15, true));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, Qt::blue);
-    setPalette(colours);
+    ThemeColours::Keep(this, QPalette::Text, Qt::blue, QPalette::Base);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

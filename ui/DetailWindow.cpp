@@ -6,6 +6,7 @@
 #include "DBNavigator.h"
 #include "DescriptionMemo.h"
 #include "EntryList.h"
+#include "PixelLines.h"
 #include "StoredText.h"
 #include "WindowPlacement.h"
 
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+
 #include <qdrawutil.h>
 
 namespace {
@@ -35,6 +37,14 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        if (PixelLines::Fractional(devicePixelRatioF())) {
+            // Whole lines where one pixel is not a whole number of device pixels.
+            const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Dark);
+            PixelLines::Frame(&painter, rect(), light, dark);
+            if (m_inset > 0)
+                PixelLines::Frame(&painter, rect().adjusted(m_inset, m_inset, -m_inset, -m_inset), dark, light);
+            return;
+        }
         qDrawShadePanel(&painter, rect(), palette(), false, 1);
         if (m_inset > 0)
             qDrawShadePanel(&painter, rect().adjusted(m_inset, m_inset, -m_inset, -m_inset), palette(), true, 1);

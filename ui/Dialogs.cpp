@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include <utility>
 
@@ -14,11 +17,37 @@ namespace {
 
 TBoxScript *g_script = nullptr;
 
+void KeepTitleRoom(QMessageBox &box)
+{
+    // The box sizes itself to its text and buttons when shown, and a short text
+    // left it too narrow for the window manager to show its title. A spacer across
+    // the box's grid sets the least width it may take.
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(TitleRoom(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 int Run(QMessageBox &box)
 {
+    KeepTitleRoom(box);
     return g_script ? g_script->Answer(box) : box.exec();
+}
+
+int TitleRoom(const QMessageBox &box)
+{
+    // The window manager's title font is unknown here: the box's own font in bold
+    // stands for it, a quarter larger for the desktops that set it bigger. Beside
+    // the title the bar carries the window's icon and up to three buttons, each
+    // about as wide as the bar is high, with a margin at either end.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int bar = qMax(box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box), metrics.height() + 8);
+    return metrics.horizontalAdvance(box.windowTitle()) * 5 / 4 + 4 * bar + 2 * metrics.averageCharWidth();
 }
 
 TBoxScript::TBoxScript() : m_outer(std::exchange(g_script, this))

@@ -28,6 +28,9 @@ void ShowError(QWidget *parent, const QString &text);
 // The standard error box for an error that escaped an event handler.
 void ShowException(QWidget *parent, const std::exception &error);
 
+// The least width a box needs for the window manager to show its whole title.
+int TitleRoom(const QMessageBox &box);
+
 // Runs an event handler's body; an error escaping it goes to the standard error
 // box and the program carries on (exceptions must not cross Qt's event loop).
 template <typename F> void Guarded(QWidget *parent, F &&body)

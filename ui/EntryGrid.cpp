@@ -6,7 +6,9 @@
 #include "EntryGridModel.h"
 #include "EntryList.h"
 #include "Hints.h"
+#include "PixelLines.h"
 #include "StoredText.h"
+#include "ThemeColours.h"
 
 #include <QAccessible>
 #include <QHeaderView>
@@ -83,6 +85,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // The rows' fixed blue, readable on a dark palette too.
+        QPalette &colours = option->palette;
+        colours.setColor(QPalette::Text, ThemeColours::OnPalette(colours.color(QPalette::Text), colours,
+                                                                 colours.color(QPalette::Base)));
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
         const auto *rows = qobject_cast<const TEntryGridModel *>(index.model());
         if (rows && m_view->hasFocus() && index.row() == rows->CurrentRow())
@@ -209,6 +215,34 @@ void TDBGrid::OpenEntry(int entry)
             Move([&] { m_list.SetRecNo(entry + 1); });
         Q_EMIT DblClick();
     });
+}
+
+void TDBGrid::paintEvent(QPaintEvent *event)
+{
+    // At a fractional device pixel ratio the view's own one-pixel grid lines come out
+    // one and two device pixels thick in turn: they are drawn here instead, whole.
+    const bool fractional = PixelLines::Fractional(viewport()->devicePixelRatioF());
+    const Qt::PenStyle wanted = fractional ? Qt::NoPen : Qt::SolidLine;
+    if (gridStyle() != wanted)
+        setGridStyle(wanted);
+    QTableView::paintEvent(event);
+    if (!fractional)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor colour = QColor::fromRgba(uint(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    QPainter painter(viewport());
+    const int columns = model()->columnCount();
+    int right = 0;
+    for (int column = 0; column < columns; ++column) {
+        right = columnViewportPosition(column) + columnWidth(column) - 1;
+        PixelLines::Fill(&painter, QRect(right, 0, 1, viewport()->height()), colour);
+    }
+    for (int row = 0, rows = model()->rowCount(); row < rows; ++row) {
+        const int bottom = rowViewportPosition(row) + rowHeight(row) - 1;
+        if (bottom >= 0 && bottom < viewport()->height())
+            PixelLines::Fill(&painter, QRect(0, bottom, right + 1, 1), colour);
+    }
 }
 
 void TDBGrid::ActiveChanged()

@@ -8,9 +8,6 @@ desktop=$1
 metainfo=$2
 
 accepted=(
-    # Dictionary's related main categories are Office and TextTools; naming one as well
-    # lists the program in a second menu, and Education is where a glossary belongs.
-    'hint: value item "Dictionary" in key "Categories" in group "Desktop Entry" can be extended with another category among the following categories: Office, or TextTools'
     # Reverse-DNS ids keep the application's own capital (as org.gnome.TextEditor
     # does); the desktop entry, the icon and setDesktopFileName all use this one.
     'P: cid-contains-uppercase-letter'

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ThemeColours.h"
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+double Linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+// Runs its function on each palette change of the widget it watches; a child of
+// that widget, so it goes with it.
+class TPaletteWatcher : public QObject {
+public:
+    TPaletteWatcher(QWidget *widget, std::function<void()> update) : QObject(widget), m_update(std::move(update))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange && watched == parent())
+            m_update();
+        return false;
+    }
+
+private:
+    std::function<void()> m_update;
+};
+
+} // namespace
+
+namespace ThemeColours {
+
+double Luminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
+}
+
+double Contrast(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool IsDark(const QPalette &palette)
+{
+    // Mid grey's luminance: a window colour below it carries light text.
+    return Luminance(palette.color(QPalette::Window)) < 0.2;
+}
+
+QColor OnPalette(const QColor &fixed, const QPalette &palette, const QColor &background, double contrast)
+{
+    if (!IsDark(palette) || Contrast(fixed, background) >= contrast)
+        return fixed;
+    // The edge pixels of thin and slanted strokes are never covered whole and fall
+    // a little short of the colour: aim a twentieth higher, so that the ink as drawn
+    // still reaches the contrast.
+    contrast *= 1.05;
+    // Lighter in the same hue and saturation: the least lightness that reaches the
+    // contrast, found by halving (contrast grows with lightness over a dark ground).
+    const QColor hsl = fixed.toHsl();
+    const auto at = [&](double lightness) {
+        return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).toRgb();
+    };
+    double low = hsl.lightnessF();
+    double high = 1.0;
+    if (Contrast(at(high), background) < contrast)
+        return at(high);
+    for (int step = 0; step < 16; ++step) {
+        const double middle = (low + high) / 2;
+        (Contrast(at(middle), background) >= contrast ? high : low) = middle;
+    }
+    // Rounded to 8 bits per channel, the found colour may fall just short; step up.
+    QColor found = at(high);
+    for (double lightness = high; Contrast(found, background) < contrast && lightness < 1.0;) {
+        lightness = std::min(1.0, lightness + 1.0 / 255);
+        found = at(lightness);
+    }
+    return found;
+}
+
+QColor Ground(const QPalette &palette, QPalette::ColorGroup group, QPalette::ColorRole role)
+{
+    const QColor set = palette.color(group, role);
+    if (!IsDark(palette) || (role != QPalette::Window && role != QPalette::Button))
+        return set;
+    const QColor face = palette.color(group, QPalette::Button).lighter(140);
+    return Luminance(face) > Luminance(set) ? face : set;
+}
+
+void Keep(QWidget *widget, QPalette::ColorRole role, const QColor &fixed, QPalette::ColorRole background)
+{
+    const auto update = [widget, role, fixed, background] {
+        QPalette palette = widget->palette();
+        bool changed = false;
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor wanted = OnPalette(fixed, palette, Ground(palette, group, background));
+            if (palette.color(group, role) != wanted || !palette.isBrushSet(group, role)) {
+                palette.setColor(group, role, wanted);
+                changed = true;
+            }
+        }
+        // Setting the palette sends another change, which finds nothing to do.
+        if (changed)
+            widget->setPalette(palette);
+    };
+    Follow(widget, update);
+}
+
+void Follow(QWidget *widget, std::function<void()> update)
+{
+    update();
+    new TPaletteWatcher(widget, std::move(update));
+}
+
+} // namespace ThemeColours
