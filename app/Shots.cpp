@@ -9,9 +9,9 @@
 //
 // --font hides the registered Tahoma and draws with FAMILY instead, as a
 // machine without Tahoma would (for instance "DejaVu Sans").
-#include "DetailWindow.h"
 #include "EntryList.h"
 #include "Form1.h"
+#include "Form2.h"
 #include "GlossaryStore.h"
 #include "Startup.h"
 

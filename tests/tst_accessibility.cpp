@@ -5,11 +5,11 @@
 // the whole list that reports every move of the current entry, and the status
 // bar's panels as texts that report their changes.
 #include "AppFont.h"
-#include "DetailWindow.h"
 #include "EntryGrid.h"
 #include "EntryGridModel.h"
 #include "EntryList.h"
 #include "Form1.h"
+#include "Form2.h"
 #include "GlossaryStore.h"
 #include "StatusBar.h"
 #include "StoredText.h"
@@ -123,7 +123,7 @@ private:
     std::unique_ptr<TForm2> m_glossaryDetail;
     QStringList m_opened;
 
-    TDBGrid *Grid() { return m_glossary->findChild<TDBGrid *>(u"DBGrid1"_qs); }
+    TEntryGrid *Grid() { return m_glossary->findChild<TEntryGrid *>(u"DBGrid1"_qs); }
     QAccessibleTableInterface *GridTable() { return Accessible(Grid())->tableInterface(); }
 
     // The full list, its first entry current, the grid holding the focus; nothing logged.

@@ -4,9 +4,9 @@
 #include "AppFont.h"
 #include "BrowsePage.h"
 #include "DescriptionMemo.h"
-#include "DetailWindow.h"
 #include "EntryGrid.h"
 #include "EntryGridModel.h"
+#include "Form2.h"
 #include "GlossaryError.h"
 #include "Hints.h"
 #include "support/ErrorBoxAnswerer.h"
@@ -38,8 +38,8 @@ struct TBrowseWindow {
         page->resize(673, 486);
         form2 = std::make_unique<TForm2>(*data.list, page.get());
         page->SetDetailWindow(form2.get());
-        grid = page->findChild<TDBGrid *>(u"DBGrid1"_qs);
-        memo = page->findChild<TDBMemo *>(u"DBMemo1"_qs);
+        grid = page->findChild<TEntryGrid *>(u"DBGrid1"_qs);
+        memo = page->findChild<TDescriptionMemo *>(u"DBMemo1"_qs);
         page->show();
         page->activateWindow();
     }
@@ -65,8 +65,8 @@ struct TBrowseWindow {
     TListFixture data;
     std::unique_ptr<TBrowsePage> page;
     std::unique_ptr<TForm2> form2;
-    TDBGrid *grid = nullptr;
-    TDBMemo *memo = nullptr;
+    TEntryGrid *grid = nullptr;
+    TDescriptionMemo *memo = nullptr;
 };
 
 // A view that refuses a handed-over description while armed, as a failing write would.
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(w.grid->geometry(), QRect(3, 3, 310, 470));
         QCOMPARE(w.memo->geometry(), QRect(328, 3, 329, 470));
         QCOMPARE(w.grid->model()->headerData(0, Qt::Horizontal).toString(), u"Cím"_qs);
-        QCOMPARE(w.grid->columnWidth(0), TDBGrid::kTermColumnWidth);
+        QCOMPARE(w.grid->columnWidth(0), TEntryGrid::kTermColumnWidth);
         QCOMPARE(w.grid->model()->columnCount(), 1);
         QVERIFY(!w.grid->verticalHeader()->isHidden()); // the indicator column
         QCOMPARE(Hints::HintOf(w.grid), u"Dupla klikk: megtekintés.|Dupla klikk: aktuális tétel megtekintése."_qs);
@@ -427,7 +427,7 @@ private Q_SLOTS:
         page->resize(673, 486);
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        auto *grid = page->findChild<TDBGrid *>(u"DBGrid1"_qs);
+        auto *grid = page->findChild<TEntryGrid *>(u"DBGrid1"_qs);
         QVERIFY(!main.findChild<TForm2 *>());
         data.list->SetRecNo(4);
 

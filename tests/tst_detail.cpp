@@ -5,9 +5,9 @@
 #include "AppFont.h"
 #include "BrowsePage.h"
 #include "DBNavigator.h"
-#include "DetailWindow.h"
 #include "EntryGrid.h"
 #include "EntryGridModel.h"
+#include "Form2.h"
 #include "Hints.h"
 #include "support/TestGlossary.h"
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
         page.SetDetailWindow(form);
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        auto *grid = page.findChild<TDBGrid *>(u"DBGrid1"_qs);
+        auto *grid = page.findChild<TEntryGrid *>(u"DBGrid1"_qs);
         auto *memo = page.findChild<QPlainTextEdit *>(u"DBMemo1"_qs);
         const int visible = grid->VisibleRowCount();
 

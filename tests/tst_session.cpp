@@ -5,9 +5,9 @@
 // The real executable also runs under injected faults (support/FaultShim.cpp):
 // whatever fails, it leaves nothing of its own behind and nothing of the user's changed.
 #include "AppFont.h"
-#include "DetailWindow.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "Form2.h"
 #include "GlossaryStore.h"
 #include "SessionEnd.h"
 #include "support/ScratchDirectory.h"

@@ -5,10 +5,10 @@
 #include "AppFont.h"
 #include "BrowsePage.h"
 #include "DescriptionMemo.h"
-#include "DetailWindow.h"
 #include "EntryGrid.h"
 #include "EntryGridModel.h"
 #include "EntryList.h"
+#include "Form2.h"
 #include "GlossaryStore.h"
 #include "StoredText.h"
 #include "support/ScratchDirectory.h"
@@ -80,8 +80,8 @@ private:
     std::unique_ptr<TForm2> m_form2;
 
     TEntryList &List() { return m_store->EntryList(); }
-    TDBGrid *Grid() { return m_page->findChild<TDBGrid *>(u"DBGrid1"_qs); }
-    TDBMemo *Memo() { return m_page->findChild<TDBMemo *>(u"DBMemo1"_qs); }
+    TEntryGrid *Grid() { return m_page->findChild<TEntryGrid *>(u"DBGrid1"_qs); }
+    TDescriptionMemo *Memo() { return m_page->findChild<TDescriptionMemo *>(u"DBMemo1"_qs); }
     QLabel *DetailLabel() { return m_form2->findChild<QLabel *>(u"Label1"_qs); }
     QPlainTextEdit *DetailMemo() { return m_form2->findChild<QPlainTextEdit *>(u"Memo1"_qs); }
 

@@ -6,9 +6,9 @@
 // the text's lines nor its ink, such as the marks of accented capitals.
 #include "AppFont.h"
 #include "AppStyle.h"
-#include "DetailWindow.h"
 #include "EntryList.h"
 #include "Form1.h"
+#include "Form2.h"
 #include "GlossaryStore.h"
 #include "Hints.h"
 #include "StatusBar.h"

@@ -182,8 +182,8 @@ private Q_SLOTS:
         page.resize(673, 486);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        auto *grid = page.findChild<TDBGrid *>(u"DBGrid1"_qs);
-        auto *memo = page.findChild<TDBMemo *>(u"DBMemo1"_qs);
+        auto *grid = page.findChild<TEntryGrid *>(u"DBGrid1"_qs);
+        auto *memo = page.findChild<TDescriptionMemo *>(u"DBMemo1"_qs);
         const bool dark = DarkAt(order, order.count(u' '));
         if (order.contains(u' '))
             Apply(dark, m_light);

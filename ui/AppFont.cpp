@@ -26,7 +26,7 @@ constexpr char kTooltipFontProperty[] = "tarvolinDesktopTooltipFont";
 
 // Whether `families` holds `family`, alone or as one foundry's ("Tahoma [Wine]").
 // Not QFontDatabase::hasFamily: that first puts the name through the font setup's
-// substitution rules, a search dear enough to slow the start, which leaves the
+// substitution rules, a search costly enough to slow the start, which leaves the
 // names asked here as they are.
 bool Listed(const QStringList &families, const QString &family)
 {

@@ -1,8 +1,8 @@
 #include "BrowsePage.h"
 
 #include "DescriptionMemo.h"
-#include "DetailWindow.h"
 #include "EntryGrid.h"
+#include "Form2.h"
 #include "Hints.h"
 
 TBrowsePage::TBrowsePage(TEntryList &list, QWidget *parent) : QWidget(parent), m_list(list)
@@ -10,19 +10,19 @@ TBrowsePage::TBrowsePage(TEntryList &list, QWidget *parent) : QWidget(parent), m
     setObjectName(QStringLiteral("TabSheet1"));
     setAccessibleName(QStringLiteral("Lexikon"));
 
-    DBGrid1 = new TDBGrid(list, this);
+    DBGrid1 = new TEntryGrid(list, this);
     DBGrid1->setGeometry(3, 3, 310, 470);
     DBGrid1->setAccessibleName(QStringLiteral("Fogalmak"));
     DBGrid1->setAccessibleDescription(Hints::LongPart(Hints::HintOf(DBGrid1)));
 
-    DBMemo1 = new TDBMemo(list, this);
+    DBMemo1 = new TDescriptionMemo(list, this);
     DBMemo1->setGeometry(328, 3, 329, 470);
     DBMemo1->setAccessibleName(QStringLiteral("Leírás"));
     DBMemo1->setAccessibleDescription(QStringLiteral("Az aktuális fogalom leírása"));
 
     setTabOrder(DBGrid1, DBMemo1);
 
-    connect(DBGrid1, &TDBGrid::DblClick, this, &TBrowsePage::DBGrid1DblClick);
+    connect(DBGrid1, &TEntryGrid::DblClick, this, &TBrowsePage::DBGrid1DblClick);
 }
 
 void TBrowsePage::SetDetailWindow(TForm2 *form2)

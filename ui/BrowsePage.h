@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class TDBGrid;
-class TDBMemo;
+class TEntryGrid;
+class TDescriptionMemo;
 class TEntryList;
 class TForm2;
 
@@ -25,7 +25,7 @@ public:
 
 private:
     TEntryList &m_list;
-    TDBGrid *DBGrid1;
-    TDBMemo *DBMemo1;
+    TEntryGrid *DBGrid1;
+    TDescriptionMemo *DBMemo1;
     QPointer<TForm2> m_form2;
 };

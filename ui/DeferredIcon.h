@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An icon whose pictures are made when it is first drawn or asked for a pixmap,
 // not when it is set: a window can carry pictures it may never show without its
-// start-up reading them. Reading the first picture of a run is dear, as Qt then
+// start-up reading them. Reading the first picture of a run is costly, as Qt then
 // looks through its image plugins.
 #pragma once
 

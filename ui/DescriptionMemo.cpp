@@ -2,13 +2,13 @@
 
 #include "AppFont.h"
 #include "Dialogs.h"
+#include "EditMenu.h"
 #include "EntryList.h"
 #include "StoredText.h"
 #include "ThemeColours.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -60,7 +60,7 @@ bool MovesCaret(const QKeyEvent *event)
 
 } // namespace
 
-TDBMemo::TDBMemo(TEntryList &list, QWidget *parent) : QPlainTextEdit(parent), m_list(list)
+TDescriptionMemo::TDescriptionMemo(TEntryList &list, QWidget *parent) : QPlainTextEdit(parent), m_list(list)
 {
     setObjectName(QStringLiteral("DBMemo1"));
     setFont(AppFont::Tahoma(15, true));
@@ -73,23 +73,23 @@ TDBMemo::TDBMemo(TEntryList &list, QWidget *parent) : QPlainTextEdit(parent), m_
     // Room above the first line for the marks of a leading accented capital.
     document()->setDocumentMargin(qMax(2, AppFont::AccentRise(font())));
 
-    connect(this, &QPlainTextEdit::textChanged, this, &TDBMemo::TextChanged);
+    connect(this, &QPlainTextEdit::textChanged, this, &TDescriptionMemo::TextChanged);
 
     m_list.AddObserver(this);
     Load();
 }
 
-TDBMemo::~TDBMemo()
+TDescriptionMemo::~TDescriptionMemo()
 {
     m_list.RemoveObserver(this);
 }
 
-bool TDBMemo::Editing() const
+bool TDescriptionMemo::Editing() const
 {
     return m_list.State() == TDataSetState::dsEdit || m_list.State() == TDataSetState::dsInsert;
 }
 
-void TDBMemo::Load()
+void TDescriptionMemo::Load()
 {
     const std::optional<TGlossaryEntry> entry = m_list.Current();
     const QString text = entry ? StoredText::Shown(entry->LEIRAS) : QString();
@@ -101,35 +101,35 @@ void TDBMemo::Load()
     setPlainText(text);
 }
 
-void TDBMemo::ActiveChanged()
+void TDescriptionMemo::ActiveChanged()
 {
     Load();
 }
 
-void TDBMemo::DataSetChanged()
+void TDescriptionMemo::DataSetChanged()
 {
     if (!m_beginningEdit)
         Load();
 }
 
-void TDBMemo::DataSetScrolled(int)
+void TDescriptionMemo::DataSetScrolled(int)
 {
     Load();
 }
 
-void TDBMemo::RecordChanged(TEntryField field)
+void TDescriptionMemo::RecordChanged(TEntryField field)
 {
     // Beginning an edit changes nothing the box shows; reloading then would move the caret.
     if (field != TEntryField::KIF && !m_beginningEdit)
         Load();
 }
 
-void TDBMemo::UpdateData()
+void TDescriptionMemo::UpdateData()
 {
     HandOver();
 }
 
-bool TDBMemo::BeginEdit()
+bool TDescriptionMemo::BeginEdit()
 {
     if (Editing())
         return true;
@@ -143,7 +143,7 @@ bool TDBMemo::BeginEdit()
     return Editing();
 }
 
-void TDBMemo::HandOver()
+void TDescriptionMemo::HandOver()
 {
     if (!m_modified)
         return;
@@ -157,7 +157,7 @@ void TDBMemo::HandOver()
     m_modified = false;
 }
 
-void TDBMemo::TextChanged()
+void TDescriptionMemo::TextChanged()
 {
     if (m_loading)
         return;
@@ -170,7 +170,7 @@ void TDBMemo::TextChanged()
     m_modified = true;
 }
 
-void TDBMemo::keyPressEvent(QKeyEvent *event)
+void TDescriptionMemo::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         Load();
@@ -196,7 +196,7 @@ void TDBMemo::keyPressEvent(QKeyEvent *event)
         event->accept();
 }
 
-void TDBMemo::inputMethodEvent(QInputMethodEvent *event)
+void TDescriptionMemo::inputMethodEvent(QInputMethodEvent *event)
 {
     if ((event->commitString().isEmpty() && event->preeditString().isEmpty()) || BeginEdit())
         QPlainTextEdit::inputMethodEvent(event);
@@ -204,18 +204,18 @@ void TDBMemo::inputMethodEvent(QInputMethodEvent *event)
         event->accept();
 }
 
-bool TDBMemo::canInsertFromMimeData(const QMimeData *source) const
+bool TDescriptionMemo::canInsertFromMimeData(const QMimeData *source) const
 {
     return m_list.Active() && QPlainTextEdit::canInsertFromMimeData(source);
 }
 
-void TDBMemo::insertFromMimeData(const QMimeData *source)
+void TDescriptionMemo::insertFromMimeData(const QMimeData *source)
 {
     if (BeginEdit())
         QPlainTextEdit::insertFromMimeData(source);
 }
 
-void TDBMemo::focusOutEvent(QFocusEvent *event)
+void TDescriptionMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
     // A menu, a message box or another program taking over for a while is not leaving the box.
@@ -233,45 +233,7 @@ void TDBMemo::focusOutEvent(QFocusEvent *event)
     }
 }
 
-void TDBMemo::contextMenuEvent(QContextMenuEvent *event)
+void TDescriptionMemo::contextMenuEvent(QContextMenuEvent *event)
 {
     EditMenu::Exec(*this, event->globalPos(), m_list.Active(), [this] { return BeginEdit(); });
 }
-
-namespace EditMenu {
-
-void Exec(QPlainTextEdit &box, const QPoint &globalPos, bool editable, const std::function<bool()> &beginEdit)
-{
-    const bool selection = box.textCursor().hasSelection();
-    QMenu menu(&box);
-    menu.setObjectName(QStringLiteral("EditMenu"));
-    QAction *undoAction = menu.addAction(QStringLiteral("&Visszavonás"), &box, [&] {
-        if (beginEdit())
-            box.undo();
-    });
-    undoAction->setEnabled(editable && box.document()->isUndoAvailable());
-    menu.addSeparator();
-    QAction *cutAction = menu.addAction(QStringLiteral("&Kivágás"), &box, [&] {
-        if (beginEdit())
-            box.cut();
-    });
-    cutAction->setEnabled(editable && selection);
-    QAction *copyAction = menu.addAction(QStringLiteral("&Másolás"), &box, [&] { box.copy(); });
-    copyAction->setEnabled(selection);
-    QAction *pasteAction = menu.addAction(QStringLiteral("&Beillesztés"), &box, [&] {
-        if (beginEdit())
-            box.paste();
-    });
-    pasteAction->setEnabled(editable && box.canPaste());
-    QAction *deleteAction = menu.addAction(QStringLiteral("&Törlés"), &box, [&] {
-        if (beginEdit())
-            box.textCursor().removeSelectedText();
-    });
-    deleteAction->setEnabled(editable && selection);
-    menu.addSeparator();
-    QAction *selectAllAction = menu.addAction(QStringLiteral("&Az összes kijelölése"), &box, [&] { box.selectAll(); });
-    selectAllAction->setEnabled(!box.document()->isEmpty());
-    menu.exec(globalPos);
-}
-
-} // namespace EditMenu

@@ -11,16 +11,14 @@
 
 #include <QPlainTextEdit>
 
-#include <functional>
-
 class TEntryList;
 
-class TDBMemo : public QPlainTextEdit, public IEntryListObserver {
+class TDescriptionMemo : public QPlainTextEdit, public IEntryListObserver {
     Q_OBJECT
 
 public:
-    explicit TDBMemo(TEntryList &list, QWidget *parent = nullptr);
-    ~TDBMemo() override;
+    explicit TDescriptionMemo(TEntryList &list, QWidget *parent = nullptr);
+    ~TDescriptionMemo() override;
 
     // The box holds a change that the entry has not been given yet.
     bool Modified() const { return m_modified; }
@@ -51,12 +49,3 @@ private:
     bool m_beginningEdit = false;
     bool m_modified = false;
 };
-
-namespace EditMenu {
-
-// The text box's context menu in the program's language: Undo, Cut, Copy, Paste,
-// Delete, Select All. Each command that changes the text first calls `beginEdit`
-// and is dropped when it returns false; with `editable` false they are disabled.
-void Exec(QPlainTextEdit &box, const QPoint &globalPos, bool editable, const std::function<bool()> &beginEdit);
-
-} // namespace EditMenu

@@ -101,7 +101,7 @@ private:
 
 } // namespace
 
-TDBGrid::TDBGrid(TEntryList &list, QWidget *parent)
+TEntryGrid::TEntryGrid(TEntryList &list, QWidget *parent)
     : QTableView(parent), m_list(list), m_rows(new TEntryGridModel(list, this))
 {
     setObjectName(QStringLiteral("DBGrid1"));
@@ -149,8 +149,8 @@ TDBGrid::TDBGrid(TEntryList &list, QWidget *parent)
     QScrollBar *bar = verticalScrollBar();
     bar->setTracking(false);
     bar->installEventFilter(this);
-    connect(bar, &QScrollBar::actionTriggered, this, &TDBGrid::ScrollBarAction);
-    connect(bar, &QScrollBar::valueChanged, this, &TDBGrid::ScrollBarDropped);
+    connect(bar, &QScrollBar::actionTriggered, this, &TEntryGrid::ScrollBarAction);
+    connect(bar, &QScrollBar::valueChanged, this, &TEntryGrid::ScrollBarDropped);
 
     Hints::SetHint(this, kGridHint);
     QAccessible::installFactory(EntryGridAccessible::Factory); // once: it is not added twice
@@ -159,30 +159,30 @@ TDBGrid::TDBGrid(TEntryList &list, QWidget *parent)
     Dialogs::Guarded(this, [this] { Sync(true); });
 }
 
-TDBGrid::~TDBGrid()
+TEntryGrid::~TEntryGrid()
 {
     m_list.RemoveObserver(this);
 }
 
-int TDBGrid::VisibleRowCount() const
+int TEntryGrid::VisibleRowCount() const
 {
     return std::max(1, viewport()->height() / verticalHeader()->defaultSectionSize());
 }
 
-int TDBGrid::EntryCount() const
+int TEntryGrid::EntryCount() const
 {
     if (!m_list.Active())
         return 0;
     return std::max(m_list.RecordCount(), m_rows->Top() - 1 + m_rows->rowCount());
 }
 
-int TDBGrid::CurrentEntry() const
+int TEntryGrid::CurrentEntry() const
 {
     const int row = m_rows->CurrentRow();
     return row < 0 ? -1 : m_rows->Top() - 1 + row;
 }
 
-QString TDBGrid::TermOf(int entry)
+QString TEntryGrid::TermOf(int entry)
 {
     const int row = entry - (m_rows->Top() - 1);
     if (row >= 0 && row < m_rows->rowCount())
@@ -195,7 +195,7 @@ QString TDBGrid::TermOf(int entry)
     }
 }
 
-QString TDBGrid::DescriptionOf(int entry)
+QString TEntryGrid::DescriptionOf(int entry)
 {
     try {
         const std::optional<TGlossaryEntry> found = m_list.Entry(entry + 1);
@@ -205,7 +205,7 @@ QString TDBGrid::DescriptionOf(int entry)
     }
 }
 
-void TDBGrid::OpenEntry(int entry)
+void TEntryGrid::OpenEntry(int entry)
 {
     // Queued: the detail window runs modally, and the screen reader that asked must get its answer first.
     QTimer::singleShot(0, this, [this, entry] {
@@ -217,7 +217,7 @@ void TDBGrid::OpenEntry(int entry)
     });
 }
 
-void TDBGrid::paintEvent(QPaintEvent *event)
+void TEntryGrid::paintEvent(QPaintEvent *event)
 {
     // At a fractional device pixel ratio the view's own one-pixel grid lines come out
     // one and two device pixels thick in turn: they are drawn here instead, whole.
@@ -245,7 +245,7 @@ void TDBGrid::paintEvent(QPaintEvent *event)
     }
 }
 
-void TDBGrid::ActiveChanged()
+void TEntryGrid::ActiveChanged()
 {
     // Another list, or none: its cells are new, and so is its current entry, even in the same row.
     m_announcedEntry = -1;
@@ -256,28 +256,28 @@ void TDBGrid::ActiveChanged()
     Sync(true);
 }
 
-void TDBGrid::DataSetChanged()
+void TEntryGrid::DataSetChanged()
 {
     Sync(false);
 }
 
-void TDBGrid::DataSetScrolled(int)
+void TEntryGrid::DataSetScrolled(int)
 {
     Sync(false);
 }
 
-void TDBGrid::EditingChanged()
+void TEntryGrid::EditingChanged()
 {
     verticalHeader()->viewport()->update();
 }
 
-void TDBGrid::RecordChanged(TEntryField field)
+void TEntryGrid::RecordChanged(TEntryField field)
 {
     if (field != TEntryField::LEIRAS)
         Sync(false);
 }
 
-void TDBGrid::Sync(bool fromTop)
+void TEntryGrid::Sync(bool fromTop)
 {
     const QScopedValueRollback syncing(m_syncing, true);
     // Showing or hiding a scroll bar can change how many rows fit; then once more.
@@ -314,7 +314,7 @@ void TDBGrid::Sync(bool fromTop)
     AnnounceCurrent();
 }
 
-void TDBGrid::AnnounceCurrent()
+void TEntryGrid::AnnounceCurrent()
 {
     const int entry = CurrentEntry();
     if (entry == m_announcedEntry)
@@ -324,7 +324,7 @@ void TDBGrid::AnnounceCurrent()
         SendCurrentFocus();
 }
 
-void TDBGrid::SendCurrentFocus()
+void TEntryGrid::SendCurrentFocus()
 {
     const int entry = CurrentEntry();
     if (entry < 0 || !QAccessible::isActive())
@@ -336,7 +336,7 @@ void TDBGrid::SendCurrentFocus()
     }
 }
 
-void TDBGrid::focusInEvent(QFocusEvent *event)
+void TEntryGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
     // The grid's own focus event is sent once this handler has returned; the
@@ -350,7 +350,7 @@ void TDBGrid::focusInEvent(QFocusEvent *event)
         Qt::QueuedConnection);
 }
 
-void TDBGrid::UpdateScrollBar()
+void TEntryGrid::UpdateScrollBar()
 {
     const bool shown = m_list.Active() && m_list.RecordCount() > 1;
     const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
@@ -366,7 +366,7 @@ void TDBGrid::UpdateScrollBar()
     bar->setValue(std::max(1, m_list.RecNo()));
 }
 
-void TDBGrid::updateGeometries()
+void TEntryGrid::updateGeometries()
 {
     // The table view sizes the vertical bar for its own rows; it stands for the list here.
     const QScopedValueRollback syncing(m_syncing, true);
@@ -374,7 +374,7 @@ void TDBGrid::updateGeometries()
     UpdateScrollBar();
 }
 
-void TDBGrid::resizeEvent(QResizeEvent *event)
+void TEntryGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     if (VisibleRowCount() == m_capacity)
@@ -385,26 +385,26 @@ void TDBGrid::resizeEvent(QResizeEvent *event)
         Dialogs::Guarded(this, [this] { Sync(false); });
 }
 
-void TDBGrid::scrollContentsBy(int dx, int)
+void TEntryGrid::scrollContentsBy(int dx, int)
 {
     // The rows never scroll: the window is refilled instead. Only a widened column scrolls sideways.
     QTableView::scrollContentsBy(dx, 0);
 }
 
-QModelIndex TDBGrid::moveCursor(CursorAction, Qt::KeyboardModifiers)
+QModelIndex TEntryGrid::moveCursor(CursorAction, Qt::KeyboardModifiers)
 {
     // Keys move the list, not the view's own cursor.
     return currentIndex();
 }
 
-template <typename F> void TDBGrid::Move(F &&move)
+template <typename F> void TEntryGrid::Move(F &&move)
 {
     // No view moves a closed list.
     if (m_list.Active())
         Dialogs::Guarded(this, std::forward<F>(move));
 }
 
-void TDBGrid::keyPressEvent(QKeyEvent *event)
+void TEntryGrid::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int row = std::max(0, m_rows->CurrentRow());
@@ -461,7 +461,7 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-bool TDBGrid::AcquireFocus(const QEvent *event)
+bool TEntryGrid::AcquireFocus(const QEvent *event)
 {
     // A real click has already offered the focus; if the control that held it
     // kept it (its input could not be handed over), the click does nothing.
@@ -473,7 +473,7 @@ bool TDBGrid::AcquireFocus(const QEvent *event)
     return hasFocus();
 }
 
-void TDBGrid::ClickRow(int row)
+void TEntryGrid::ClickRow(int row)
 {
     const int current = m_rows->CurrentRow();
     if (row < 0 || current < 0 || row == current)
@@ -481,7 +481,7 @@ void TDBGrid::ClickRow(int row)
     Move([&] { m_list.MoveBy(row - current); });
 }
 
-void TDBGrid::mousePressEvent(QMouseEvent *event)
+void TEntryGrid::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     if (!AcquireFocus(event))
@@ -490,17 +490,17 @@ void TDBGrid::mousePressEvent(QMouseEvent *event)
         ClickRow(rowAt(event->position().toPoint().y()));
 }
 
-void TDBGrid::mouseMoveEvent(QMouseEvent *event)
+void TEntryGrid::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
 }
 
-void TDBGrid::mouseReleaseEvent(QMouseEvent *event)
+void TEntryGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
 }
 
-void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+void TEntryGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
     // The first click of the two has already made the row current.
@@ -508,7 +508,7 @@ void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
         Q_EMIT DblClick();
 }
 
-void TDBGrid::wheelEvent(QWheelEvent *event)
+void TEntryGrid::wheelEvent(QWheelEvent *event)
 {
     event->accept();
     m_wheelDelta += event->angleDelta().y();
@@ -521,7 +521,7 @@ void TDBGrid::wheelEvent(QWheelEvent *event)
     });
 }
 
-void TDBGrid::ScrollBarAction(int action)
+void TEntryGrid::ScrollBarAction(int action)
 {
     QScrollBar *bar = verticalScrollBar();
     if (action == QAbstractSlider::SliderNoAction || action == QAbstractSlider::SliderMove)
@@ -553,7 +553,7 @@ void TDBGrid::ScrollBarAction(int action)
     }
 }
 
-void TDBGrid::ScrollBarDropped(int position)
+void TEntryGrid::ScrollBarDropped(int position)
 {
     // Only the user's drop of the thumb gets here; the grid's own updates are muted.
     if (m_syncing || position == m_list.RecNo())
@@ -569,7 +569,7 @@ void TDBGrid::ScrollBarDropped(int position)
     UpdateScrollBar(); // a refused move puts the thumb back
 }
 
-bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
+bool TEntryGrid::eventFilter(QObject *watched, QEvent *event)
 {
     const auto button = [event] { return static_cast<const QMouseEvent *>(event)->button(); };
     if (watched == verticalHeader()->viewport()) {

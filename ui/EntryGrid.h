@@ -13,15 +13,15 @@
 class TEntryGridModel;
 class TEntryList;
 
-class TDBGrid : public QTableView, public IEntryListObserver {
+class TEntryGrid : public QTableView, public IEntryListObserver {
     Q_OBJECT
 
 public:
     static constexpr int kTermColumnWidth = 265;
     static constexpr int kIndicatorWidth = 12;
 
-    explicit TDBGrid(TEntryList &list, QWidget *parent = nullptr);
-    ~TDBGrid() override;
+    explicit TEntryGrid(TEntryList &list, QWidget *parent = nullptr);
+    ~TEntryGrid() override;
 
     // Whole rows that fit: the length of a page move.
     int VisibleRowCount() const;

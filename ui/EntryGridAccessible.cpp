@@ -13,13 +13,13 @@
 
 namespace {
 
-QAccessibleInterface *GridInterface(TDBGrid *grid)
+QAccessibleInterface *GridInterface(TEntryGrid *grid)
 {
     return grid ? QAccessible::queryAccessibleInterface(grid) : nullptr;
 }
 
 // The screen rectangle of an entry's row, empty when the row is not in view.
-QRect EntryRect(const TDBGrid &grid, int entry)
+QRect EntryRect(const TEntryGrid &grid, int entry)
 {
     const TEntryGridModel &rows = grid.Rows();
     const int row = entry - (rows.Top() - 1);
@@ -32,7 +32,7 @@ QRect EntryRect(const TDBGrid &grid, int entry)
 // Shared by the title and the cells, which have no object of their own.
 class TGridPartAccessible : public QAccessibleInterface {
 public:
-    explicit TGridPartAccessible(TDBGrid *grid) : m_grid(grid) {}
+    explicit TGridPartAccessible(TEntryGrid *grid) : m_grid(grid) {}
 
     bool isValid() const override { return !m_grid.isNull(); }
     QObject *object() const override { return nullptr; }
@@ -45,7 +45,7 @@ public:
     void setText(QAccessible::Text, const QString &) override {} // read-only
 
 protected:
-    QPointer<TDBGrid> m_grid;
+    QPointer<TEntryGrid> m_grid;
 };
 
 // The one column's title, "Cím".
@@ -86,7 +86,7 @@ class TGridCellAccessible : public TGridPartAccessible,
                             public QAccessibleTableCellInterface,
                             public QAccessibleActionInterface {
 public:
-    TGridCellAccessible(TDBGrid *grid, int entry) : TGridPartAccessible(grid), m_entry(entry) {}
+    TGridCellAccessible(TEntryGrid *grid, int entry) : TGridPartAccessible(grid), m_entry(entry) {}
 
     int Entry() const { return m_entry; }
 
@@ -160,7 +160,7 @@ private:
 
 class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit TGridAccessible(TDBGrid *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit TGridAccessible(TEntryGrid *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
 
     ~TGridAccessible() override
     {
@@ -169,7 +169,7 @@ public:
             QAccessible::deleteAccessibleInterface(m_title);
     }
 
-    TDBGrid *Grid() const { return static_cast<TDBGrid *>(widget()); }
+    TEntryGrid *Grid() const { return static_cast<TEntryGrid *>(widget()); }
 
     QAccessibleInterface *Title() const
     {
@@ -198,7 +198,7 @@ public:
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        const TDBGrid *grid = Grid();
+        const TEntryGrid *grid = Grid();
         const QPoint global(x, y);
         const QHeaderView *title = grid->horizontalHeader();
         if (title->isVisible() && title->rect().contains(title->mapFromGlobal(global)))
@@ -286,7 +286,7 @@ QList<QAccessibleInterface *> TGridCellAccessible::columnHeaderCells() const
 
 QAccessibleInterface *EntryGridAccessible::Factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1StringView(TDBGrid::staticMetaObject.className()) && object && object->isWidgetType())
-        return new TGridAccessible(static_cast<TDBGrid *>(object));
+    if (className == QLatin1StringView(TEntryGrid::staticMetaObject.className()) && object && object->isWidgetType())
+        return new TGridAccessible(static_cast<TEntryGrid *>(object));
     return nullptr;
 }

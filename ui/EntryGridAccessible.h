@@ -11,7 +11,7 @@ class QString;
 
 namespace EntryGridAccessible {
 
-// For QAccessible::installFactory: the accessible table of a TDBGrid.
+// For QAccessible::installFactory: the accessible table of a TEntryGrid.
 QAccessibleInterface *Factory(const QString &className, QObject *object);
 
 // The child index of an entry's cell in the grid's accessible table (0-based entry).

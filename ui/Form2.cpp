@@ -1,10 +1,10 @@
-#include "DetailWindow.h"
+#include "Form2.h"
 
 #include "AccessibleRoles.h"
 #include "AppFont.h"
 #include "ButtonPicture.h"
 #include "DBNavigator.h"
-#include "DescriptionMemo.h"
+#include "EditMenu.h"
 #include "EntryList.h"
 #include "PixelLines.h"
 #include "StoredText.h"

@@ -2,7 +2,7 @@
 // The desktop's widget style, with its one-pixel frames whole at fractional
 // device pixel ratios and with the pictures of the menu bar's overflow button
 // made when that button is first drawn. A menu bar asks for them as it is built,
-// and they would be the first pictures of the run, whose reading is dear; the
+// and they would be the first pictures of the run, whose reading is costly; the
 // button shows only when the menus do not fit, which one menu always does.
 #pragma once
 
