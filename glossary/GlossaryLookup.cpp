@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GlossaryLookup.h"
 
+#include "LookupQuery.h"
 #include "Statements.h"
 
 TGlossaryLookup::TGlossaryLookup(const QByteArray &image)
@@ -15,12 +16,16 @@ std::vector<TGlossaryEntry> TGlossaryLookup::Find(const QStringList &words, int 
     std::vector<TGlossaryEntry> hits;
     if (words.isEmpty() || limit == 0)
         return hits;
-    // Statements differ only by the number of words; a person looks up with a few.
-    const Statements::TLookupQuery query = Statements::Lookup(words);
-    TSqlStatement statement(m_connection.Handle(), query.select);
+    // The query is the terminal command's too, so it takes UTF-8. Statements differ
+    // only by the number of words; a person looks up with a few.
+    std::vector<std::string> utf8;
+    for (const QString &word : words)
+        utf8.push_back(word.toStdString());
+    const Statements::TLookupQuery query = Statements::Lookup(utf8);
+    TSqlStatement statement(m_connection.Handle(), QString::fromStdString(query.select));
     statement.Bind(1, std::int64_t(limit < 0 ? -1 : limit));
-    for (qsizetype i = 0; i < query.patterns.size(); ++i)
-        statement.Bind(int(i) + 2, query.patterns[i]);
+    for (std::size_t i = 0; i < query.patterns.size(); ++i)
+        statement.Bind(int(i) + 2, QString::fromStdString(query.patterns[i]));
     namespace Column = Statements::Column;
     while (statement.Step())
         hits.push_back({statement.Text(Column::KIF), statement.Text(Column::LEIRAS), statement.Int64(Column::AZ)});
