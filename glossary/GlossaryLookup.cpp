@@ -4,6 +4,29 @@
 #include "LookupQuery.h"
 #include "Statements.h"
 
+namespace {
+
+// The look-up's query (shared with the terminal command, so built in UTF-8) in the
+// strings the statement takes.
+struct TQtLookupQuery {
+    QString select;
+    QStringList patterns;
+};
+
+TQtLookupQuery QtLookup(const QStringList &words)
+{
+    std::vector<std::string> utf8;
+    for (const QString &word : words)
+        utf8.push_back(word.toStdString());
+    const Statements::TLookupQuery query = Statements::Lookup(utf8);
+    TQtLookupQuery converted{QString::fromStdString(query.select), {}};
+    for (const std::string &pattern : query.patterns)
+        converted.patterns << QString::fromStdString(pattern);
+    return converted;
+}
+
+} // namespace
+
 TGlossaryLookup::TGlossaryLookup(const QByteArray &image)
 {
     m_connection.OpenImage(image);
@@ -16,16 +39,12 @@ std::vector<TGlossaryEntry> TGlossaryLookup::Find(const QStringList &words, int 
     std::vector<TGlossaryEntry> hits;
     if (words.isEmpty() || limit == 0)
         return hits;
-    // The query is the terminal command's too, so it takes UTF-8. Statements differ
-    // only by the number of words; a person looks up with a few.
-    std::vector<std::string> utf8;
-    for (const QString &word : words)
-        utf8.push_back(word.toStdString());
-    const Statements::TLookupQuery query = Statements::Lookup(utf8);
-    TSqlStatement statement(m_connection.Handle(), QString::fromStdString(query.select));
+    // Statements differ only by the number of words; a person looks up with a few.
+    const TQtLookupQuery query = QtLookup(words);
+    TSqlStatement statement(m_connection.Handle(), query.select);
     statement.Bind(1, std::int64_t(limit < 0 ? -1 : limit));
-    for (std::size_t i = 0; i < query.patterns.size(); ++i)
-        statement.Bind(int(i) + 2, QString::fromStdString(query.patterns[i]));
+    for (qsizetype i = 0; i < query.patterns.size(); ++i)
+        statement.Bind(int(i) + 2, query.patterns[i]);
     namespace Column = Statements::Column;
     while (statement.Step())
         hits.push_back({statement.Text(Column::KIF), statement.Text(Column::LEIRAS), statement.Int64(Column::AZ)});
