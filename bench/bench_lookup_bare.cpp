@@ -1,31 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The floor for tarvolin-lookup: the same database bytes carried in the program,
-// opened in memory with the SQLite C API, and one look-up printed. No Qt.
+// The floor for tarvolin-lookup: the same database bytes carried in the program
+// (the same object, GlossaryImage.h), opened in memory with the SQLite C API,
+// and one look-up printed. No Qt.
 //   bench_lookup_bare WORD
+#include "GlossaryImage.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
-
-// The glossary database, byte for byte, as the assembler includes it.
-extern "C" const unsigned char glossary_bytes[];
-extern "C" const unsigned char glossary_end[];
-__asm__(".section .rodata\n"
-        ".balign 16\n"
-        ".global glossary_bytes\n"
-        "glossary_bytes:\n"
-        ".incbin \"" TARVOLIN_GLOSSARY_DB "\"\n"
-        ".global glossary_end\n"
-        "glossary_end:\n"
-        ".previous\n");
 
 int main(int argc, char **argv)
 {
     if (argc != 2)
         return 2;
     sqlite3 *db = nullptr;
-    const sqlite3_int64 size = glossary_end - glossary_bytes;
+    const auto size = sqlite3_int64(GlossaryImageSize());
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-        || sqlite3_deserialize(db, "main", const_cast<unsigned char *>(glossary_bytes), size, size,
+        || sqlite3_deserialize(db, "main", const_cast<unsigned char *>(tarvolin_glossary_image), size, size,
                                SQLITE_DESERIALIZE_READONLY)
                != SQLITE_OK)
         return 2;

@@ -1,7 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GlossaryLookup.h"
 
+#include "LookupQuery.h"
 #include "Statements.h"
+
+namespace {
+
+// The look-up's query (shared with the terminal command, so built in UTF-8) in the
+// strings the statement takes.
+struct TQtLookupQuery {
+    QString select;
+    QStringList patterns;
+};
+
+TQtLookupQuery QtLookup(const QStringList &words)
+{
+    std::vector<std::string> utf8;
+    for (const QString &word : words)
+        utf8.push_back(word.toStdString());
+    const Statements::TLookupQuery query = Statements::Lookup(utf8);
+    TQtLookupQuery converted{QString::fromStdString(query.select), {}};
+    for (const std::string &pattern : query.patterns)
+        converted.patterns << QString::fromStdString(pattern);
+    return converted;
+}
+
+} // namespace
 
 TGlossaryLookup::TGlossaryLookup(const QByteArray &image)
 {
@@ -16,7 +40,7 @@ std::vector<TGlossaryEntry> TGlossaryLookup::Find(const QStringList &words, int 
     if (words.isEmpty() || limit == 0)
         return hits;
     // Statements differ only by the number of words; a person looks up with a few.
-    const Statements::TLookupQuery query = Statements::Lookup(words);
+    const TQtLookupQuery query = QtLookup(words);
     TSqlStatement statement(m_connection.Handle(), query.select);
     statement.Bind(1, std::int64_t(limit < 0 ? -1 : limit));
     for (qsizetype i = 0; i < query.patterns.size(); ++i)

@@ -23,7 +23,7 @@ public:
     TGlossaryLookup(const TGlossaryLookup &) = delete;
     TGlossaryLookup &operator=(const TGlossaryLookup &) = delete;
 
-    // The entries matching every word, best first (see Statements::Lookup), at most
+    // The entries matching every word, best first (see Statements::Lookup in LookupQuery.h), at most
     // `limit` of them (a negative limit: all). No word at all finds nothing.
     // Terms and descriptions come as stored; StoredText::Shown turns them into
     // what a person reads. Throws TGlossaryError with the engine's message.

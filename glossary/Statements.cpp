@@ -28,49 +28,4 @@ TListQuery Search(const QString &term)
             same ? QStringList{typed} : QStringList{typed, stored}};
 }
 
-TLookupQuery Lookup(const QStringList &words)
-{
-    // Every value is a bound parameter, so quotes and comment markers in a word are
-    // data. "%" and "_" in a word stay LIKE's wildcards and there is no escape, as
-    // in the search tab: a word finds there what it finds here. Each pattern is
-    // tried as typed and, when that differs, in the stored codes, the way Search
-    // tries its term; the typed form comes first for the same length check.
-    QStringList patterns;
-    // ?1 is the bound on the number of hits, so the patterns' numbers start at 2.
-    const auto add = [&patterns](const QString &pattern) -> QStringList {
-        QStringList parameters;
-        for (const QString &form : {pattern, StoredText::Of(pattern)}) {
-            if (parameters.isEmpty() || form != pattern) {
-                patterns << form;
-                parameters << QStringLiteral("?") + QString::number(patterns.size() + 1);
-            }
-        }
-        return parameters;
-    };
-    const auto like = [](const QString &column, const QStringList &parameters) -> QString {
-        QStringList tests;
-        for (const QString &parameter : parameters)
-            tests << column + QStringLiteral(" like ") + parameter;
-        return tests.join(QStringLiteral(" or "));
-    };
-    const QString phrase = words.join(QLatin1Char(' '));
-    const QString exact = like(QStringLiteral("KIF"), add(phrase));
-    const QString prefix = like(QStringLiteral("KIF"), add(phrase + QLatin1Char('%')));
-    QStringList inTerm;
-    QStringList filters;
-    for (const QString &word : words) {
-        const QStringList parameters = add(QLatin1Char('%') + word + QLatin1Char('%'));
-        inTerm << like(QStringLiteral("KIF"), parameters);
-        filters << QStringLiteral("(") + inTerm.last() + QStringLiteral(" or ")
-                       + like(QStringLiteral("LEIRAS"), parameters) + QStringLiteral(")");
-    }
-    const QString filter = QStringLiteral(" FROM tbl_Data WHERE ") + filters.join(QStringLiteral(" and "));
-    const QString tier = QStringLiteral("case when ") + exact + QStringLiteral(" then 0 when ") + prefix
-                         + QStringLiteral(" then 1 when ") + inTerm.join(QStringLiteral(" or "))
-                         + QStringLiteral(" then 2 else 3 end");
-    return {QString(QStringLiteral("Select KIF, LEIRAS, AZ, ") + tier + filter
-                    + QStringLiteral(" order by 4, KIF, AZ limit ?1")),
-            patterns};
-}
-
 } // namespace Statements

@@ -35,18 +35,7 @@ TListQuery List();
 // also the term with them in the glossary's stored codes.
 TListQuery Search(const QString &term);
 
-// The lookup of the terminal command and the desktop search: an entry is a hit when
-// every word matches its term or its description, each word matched as the search
-// tab matches its term (see Search). Columns KIF, LEIRAS, AZ, then the hit's tier:
-// 0 the term is the words joined by single blanks, 1 the term begins with them,
-// 2 the term holds at least one of the words, 3 only the description matches.
-// Hits come by tier, each tier in term order like the list; the integer ?1 bounds
-// their number (-1: no bound). `words` must not be empty.
-struct TLookupQuery {
-    QString select;
-    QStringList patterns; // bound as ?2, ?3, ... in this order
-};
-TLookupQuery Lookup(const QStringList &words);
+// The look-up of the terminal command and the desktop search is in LookupQuery.h.
 
 inline const QString kUpdateDescription = QStringLiteral("UPDATE tbl_Data SET LEIRAS = ?1 WHERE AZ = ?2");
 inline const QString kInsertDescription = QStringLiteral("INSERT INTO tbl_Data (LEIRAS) VALUES (?1)");

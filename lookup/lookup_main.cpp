@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarvolin-lookup: the entries matching the words on the command line, printed
 // from the glossary the executable carries. It writes no file and needs no display.
-#include "GlossaryError.h"
-#include "GlossaryLookup.h"
-#include "GlossaryStore.h"
-#include "StoredText.h"
+// It links no Qt: loading Qt's libraries alone takes longer than the look-up, so it
+// reads the bytes with the engine's Qt-free part and handles its text as UTF-8.
+#include "GlossaryImage.h"
+#include "ImageLookup.h"
+#include "StoredCodes.h"
+#include "Utf8.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
-
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -43,22 +45,48 @@ const char kHelp[] = "Usage: tarvolin-lookup [-n N | --all] WORD...\n"
                      "or when the glossary cannot be read.\n";
 
 struct Options {
-    QStringList words;
-    int limit = kDefaultLimit; // negative: all
+    std::vector<std::string> words; // UTF-8
+    int limit = kDefaultLimit;      // negative: all
     bool help = false;
     bool version = false;
 };
 
 // What was wrong with the command line, for the one line on standard error.
 struct UsageError {
-    QString message;
+    std::string message;
 };
 
-std::optional<int> PositiveNumber(const QString &text)
+bool IsBlank(char c)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok && value > 0 && !text.startsWith(u'+') ? std::optional(value) : std::nullopt;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A whole number above 0 in decimal digits, blanks around it allowed; no "+".
+std::optional<int> PositiveNumber(std::string_view text)
+{
+    if (text.starts_with('+'))
+        return std::nullopt;
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > 0x7FFFFFFF)
+            return std::nullopt;
+    }
+    return value > 0 ? std::optional(int(value)) : std::nullopt;
+}
+
+// An argument as text: bytes that are no UTF-8 become U+FFFD.
+std::string Argument(const char *argument)
+{
+    return Utf8::Encode(Utf8::Decode(argument));
 }
 
 Options Parse(int argc, char **argv)
@@ -66,36 +94,36 @@ Options Parse(int argc, char **argv)
     Options options;
     bool onlyWords = false;
     for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (onlyWords || !argument.startsWith(u'-') || argument == u"-") {
-            if (argument.isEmpty())
-                throw UsageError{QStringLiteral("an empty word finds every entry; give a word")};
-            options.words << argument;
-        } else if (argument == u"--") {
+        const std::string argument = Argument(argv[i]);
+        if (onlyWords || !argument.starts_with('-') || argument == "-") {
+            if (argument.empty())
+                throw UsageError{"an empty word finds every entry; give a word"};
+            options.words.push_back(argument);
+        } else if (argument == "--") {
             onlyWords = true;
-        } else if (argument == u"--help" || argument == u"-h") {
+        } else if (argument == "--help" || argument == "-h") {
             options.help = true;
-        } else if (argument == u"--version") {
+        } else if (argument == "--version") {
             options.version = true;
-        } else if (argument == u"--all") {
+        } else if (argument == "--all") {
             options.limit = -1;
-        } else if (argument.startsWith(u"-n")) {
-            QString value = argument.mid(2);
-            if (value.isEmpty()) {
+        } else if (argument.starts_with("-n")) {
+            std::string value = argument.substr(2);
+            if (value.empty()) {
                 if (++i == argc)
-                    throw UsageError{QStringLiteral("-n needs a number")};
-                value = QString::fromLocal8Bit(argv[i]);
+                    throw UsageError{"-n needs a number"};
+                value = Argument(argv[i]);
             }
             const std::optional<int> limit = PositiveNumber(value);
             if (!limit)
-                throw UsageError{QStringLiteral("-n needs a whole number above 0, not '%1'").arg(value)};
+                throw UsageError{"-n needs a whole number above 0, not '" + value + "'"};
             options.limit = *limit;
         } else {
-            throw UsageError{QStringLiteral("unknown option '%1'").arg(argument)};
+            throw UsageError{"unknown option '" + argument + "'"};
         }
     }
-    if (options.words.isEmpty() && !options.help && !options.version)
-        throw UsageError{QStringLiteral("give the word or words to look up")};
+    if (options.words.empty() && !options.help && !options.version)
+        throw UsageError{"give the word or words to look up"};
     return options;
 }
 
@@ -104,61 +132,62 @@ int Width()
 {
     winsize size{};
     if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return qMax(int(size.ws_col), kIndent + 20);
+        return std::max(int(size.ws_col), kIndent + 20);
     return 80;
 }
 
-// The text indented and broken at blanks so that no line is wider than `width`;
-// a word longer than a whole line is cut. A tab stays a gap up to the next tab stop.
-QString Wrapped(const QString &text, int width)
+// The text indented and broken at blanks so that no line is wider than `width`,
+// each character taken as one column; a word longer than a whole line is cut.
+// A tab stays a gap up to the next tab stop.
+std::u32string Wrapped(const std::u32string &text, int width)
 {
-    const QString indent(kIndent, u' ');
-    QString out = indent;
+    const std::u32string indent(kIndent, U' ');
+    std::u32string out = indent;
     int column = kIndent;
-    QString gap; // the blanks waiting to stand before the next word
-    qsizetype i = 0;
+    std::u32string gap; // the blanks waiting to stand before the next word
+    std::size_t i = 0;
     while (i < text.size()) {
-        if (text[i] == u' ' || text[i] == u'\t') {
+        if (text[i] == U' ' || text[i] == U'\t') {
             const int at = column + int(gap.size());
-            gap += text[i] == u' ' ? QString(1, u' ') : QString(kTabStop - at % kTabStop, u' ');
+            gap += text[i] == U' ' ? std::u32string(1, U' ') : std::u32string(kTabStop - at % kTabStop, U' ');
             ++i;
             continue;
         }
-        if (text[i] == u'\n') {
-            out += u'\n' + indent;
+        if (text[i] == U'\n') {
+            out += U'\n' + indent;
             column = kIndent;
             gap.clear();
             ++i;
             continue;
         }
-        qsizetype end = i;
-        while (end < text.size() && text[end] != u' ' && text[end] != u'\t' && text[end] != u'\n')
+        std::size_t end = i;
+        while (end < text.size() && text[end] != U' ' && text[end] != U'\t' && text[end] != U'\n')
             ++end;
-        QString word = text.mid(i, end - i);
+        std::u32string word = text.substr(i, end - i);
         i = end;
-        if (column > kIndent && column + gap.size() + word.size() > width) {
-            out += u'\n' + indent;
+        if (column > kIndent && column + gap.size() + word.size() > std::size_t(width)) {
+            out += U'\n' + indent;
             column = kIndent;
         } else {
             out += gap;
             column += int(gap.size());
         }
         gap.clear();
-        while (column + word.size() > width) {
-            const qsizetype room = width - column;
-            out += word.left(room) + u'\n' + indent;
-            word.remove(0, room);
+        while (column + word.size() > std::size_t(width)) {
+            const std::size_t room = std::size_t(width - column);
+            out += word.substr(0, room) + U'\n' + indent;
+            word.erase(0, room);
             column = kIndent;
         }
         out += word;
         column += int(word.size());
     }
-    return out + u'\n';
+    return out + U'\n';
 }
 
-int Fail(const QString &message)
+int Fail(const std::string &message)
 {
-    std::fprintf(stderr, "%s: %s\n", kName, message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
     return Trouble;
 }
 
@@ -170,7 +199,7 @@ int main(int argc, char **argv)
     try {
         options = Parse(argc, argv);
     } catch (const UsageError &error) {
-        std::fprintf(stderr, "%s: %s (see --help)\n", kName, error.message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %s (see --help)\n", kName, error.message.c_str());
         return Trouble;
     }
     if (options.help) {
@@ -182,15 +211,14 @@ int main(int argc, char **argv)
         return std::fflush(stdout) == 0 ? Found : Trouble;
     }
 
-    const std::optional<QByteArray> image = EmbeddedGlossary();
-    if (!image)
-        return Fail(QStringLiteral("the glossary is missing from the program"));
-    std::vector<TGlossaryEntry> hits;
+    if (GlossaryImageSize() == 0)
+        return Fail("the glossary is missing from the program");
+    std::vector<TFoundEntry> hits;
     try {
-        TGlossaryLookup lookup(*image);
+        TImageLookup lookup(tarvolin_glossary_image, GlossaryImageSize());
         hits = lookup.Find(options.words, options.limit);
-    } catch (const TGlossaryError &error) {
-        return Fail(error.message());
+    } catch (const TLookupError &error) {
+        return Fail(error.what());
     }
     if (hits.empty()) {
         std::fprintf(stderr, "%s: nothing found\n", kName);
@@ -198,15 +226,14 @@ int main(int argc, char **argv)
     }
 
     const int width = Width();
-    QString out;
-    for (const TGlossaryEntry &hit : hits) {
-        if (!out.isEmpty())
-            out += u'\n';
-        out += StoredText::Shown(hit.KIF) + u'\n' + Wrapped(StoredText::Shown(hit.LEIRAS), width);
+    std::string out;
+    for (const TFoundEntry &hit : hits) {
+        if (!out.empty())
+            out += '\n';
+        out += StoredText::ShownUtf8(hit.KIF) + '\n'
+               + Utf8::Encode(Wrapped(Utf8::Decode(StoredText::ShownUtf8(hit.LEIRAS)), width));
     }
-    const QByteArray bytes = out.toLocal8Bit();
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
-        || std::fflush(stdout) != 0)
-        return Fail(QStringLiteral("cannot write the entries"));
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        return Fail("cannot write the entries");
     return Found;
 }

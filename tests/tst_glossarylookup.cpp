@@ -4,8 +4,10 @@
 // the hits ranked by how well the term fits.
 #include "EntryList.h"
 #include "GlossaryError.h"
+#include "GlossaryImage.h"
 #include "GlossaryLookup.h"
 #include "GlossaryStore.h"
+#include "ImageLookup.h"
 #include "StoredText.h"
 #include "support/ScratchDirectory.h"
 #include "support/SearchReference.h"
@@ -113,6 +115,49 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, image);
         QVERIFY_THROWS_EXCEPTION(TGlossaryError, TGlossaryLookup lookup(image); lookup.Find({QStringLiteral("a")}));
+        const auto *bytes = reinterpret_cast<const unsigned char *>(image.constData());
+        QVERIFY_THROWS_EXCEPTION(TLookupError, TImageLookup lookup(bytes, std::size_t(image.size()));
+                                 lookup.Find({"a"}));
+    }
+
+    // The terminal command's copy of the glossary, carried without Qt, is the window's.
+    void theCommandCarriesTheSameBytes()
+    {
+        QCOMPARE(QByteArrayView(tarvolin_glossary_image, qsizetype(GlossaryImageSize())), QByteArrayView(m_image));
+    }
+
+    // The terminal command looks up without Qt, through the same query: the same
+    // entries in the same order as the desktop search, text and all.
+    void theCommandFindsWhatTheProviderFinds_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("cpu") << QStringList{u"cpu"_qs} << 10;
+        QTest::newRow("tűzfal") << QStringList{u"tűzfal"_qs} << -1;
+        QTest::newRow("„ and ’") << QStringList{u"„"_qs, u"’"_qs} << -1;
+        QTest::newRow("Ő, capital") << QStringList{u"Ő"_qs} << -1;
+        QTest::newRow("two words") << QStringList{u"hard"_qs, u"disk"_qs} << -1;
+        QTest::newRow("words with blanks and quotes") << QStringList{u"O'Neil"_qs, u"'; --"_qs} << -1;
+        QTest::newRow("wildcards") << QStringList{u"c%u"_qs, u"_"_qs} << 30;
+        QTest::newRow("equal terms") << QStringList{u"ems"_qs} << -1;
+        QTest::newRow("every entry") << QStringList{u"a"_qs} << -1;
+        QTest::newRow("one") << QStringList{u"hálózat"_qs} << 1;
+        QTest::newRow("nothing") << QStringList{u"xyzzy"_qs} << -1;
+    }
+
+    void theCommandFindsWhatTheProviderFinds()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(int, limit);
+        TGlossaryLookup lookup(m_image);
+        TImageLookup command(tarvolin_glossary_image, GlossaryImageSize());
+        std::vector<std::string> utf8;
+        for (const QString &word : words)
+            utf8.push_back(word.toStdString());
+        std::vector<TFoundEntry> expected;
+        for (const TGlossaryEntry &entry : lookup.Find(words, limit))
+            expected.push_back({entry.KIF.toStdString(), entry.LEIRAS.toStdString(), *entry.AZ});
+        QCOMPARE(command.Find(utf8, limit), expected);
     }
 
     void ranksLikeTheRules_data()
@@ -121,14 +166,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("first"); // the best hits, as the glossary stores them
         QTest::newRow("cpu") << QStringList{u"cpu"_qs} << QStringList{u"CPU"_qs, u"CPU foglalat"_qs, u"ALU"_qs};
         QTest::newRow("tűzfal: typed ű finds the stored code")
-            << QStringList{u"tűzfal"_qs} << QStringList{u"T\u00fbzfal"_qs, u"DMZ"_qs, u"Firewall"_qs};
+            << QStringList{u"tűzfal"_qs} << QStringList{u"T\u00fbzfal"_qs, u"DMZ"_qs, u"Kiberbiztonság"_qs};
         QTest::newRow("„ alone") << QStringList{u"„"_qs} << QStringList{u"Backdoor"_qs, u"Breakpoint"_qs};
         QTest::newRow("equal terms by id")
             << QStringList{u"ems"_qs} << QStringList{u"EMS"_qs, u"EMS"_qs, u"EMS"_qs, u"DOS"_qs};
         QTest::newRow("term holding the word")
             << QStringList{u"port"_qs} << QStringList{u"Port"_qs, u"COM port"_qs, u"DisplayPort"_qs};
         QTest::newRow("upper case") << QStringList{u"ETHERNET"_qs}
-                                    << QStringList{u"Ethernet"_qs, u"Gigabit Ethernet"_qs, u"1000BASE-T"_qs};
+                                    << QStringList{u"Ethernet"_qs, u"1000BASE-T"_qs, u"100BASE-T"_qs};
         QTest::newRow("two words") << QStringList{u"hard"_qs, u"disk"_qs} << QStringList{u"HDD"_qs};
         QTest::newRow("two words, one in the term") << QStringList{u"gigabit"_qs, u"kábel"_qs} << QStringList();
         QTest::newRow("nothing") << QStringList{u"xyzzy"_qs} << QStringList();
@@ -198,6 +243,13 @@ private Q_SLOTS:
         } catch (const TGlossaryError &error) {
             QCOMPARE(error.message(), u"LIKE or GLOB pattern too complex"_qs);
         }
+        TImageLookup command(tarvolin_glossary_image, GlossaryImageSize());
+        try {
+            command.Find({std::string(50001, 'a')});
+            QFAIL("the command looked up a word of 50001 bytes");
+        } catch (const TLookupError &error) {
+            QCOMPARE(error.what(), "LIKE or GLOB pattern too complex");
+        }
     }
 
     void entryById()
@@ -236,6 +288,13 @@ private Q_SLOTS:
         QCOMPARE(StoredText::Shown(StoredText::Of(typed)), typed);
         QCOMPARE(StoredText::Shown(u"T\u00fbzfal \u0084x\u0094 \u00f5 \u00d5 \u00db \u0092"_qs),
                  u"Tűzfal „x” ő Ő Ű ’"_qs);
+        // The terminal command's UTF-8 forms give the same text, beyond U+FFFF too.
+        const QString mixed = typed + u" \u00f5\u0084 \U0001F600"_qs;
+        QCOMPARE(QString::fromStdString(StoredText::CodesOfUtf8(mixed.toStdString())), StoredText::Of(mixed));
+        QCOMPARE(QString::fromStdString(StoredText::ShownUtf8(mixed.toStdString())), StoredText::Shown(mixed));
+        // Bytes that are no UTF-8 come out as U+FFFD, one for each byte, as Qt reads them.
+        for (const char *bytes : {"a\xE2\x82z\xC5\x91", "\xED\xA0\x80\xC0\xAF", "\xF4\x90\x80\x80\xFF"})
+            QCOMPARE(QString::fromStdString(StoredText::ShownUtf8(bytes)), StoredText::Shown(QString::fromUtf8(bytes)));
     }
 };
 

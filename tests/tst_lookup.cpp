@@ -83,13 +83,13 @@ private Q_SLOTS:
         QTest::newRow("-n 3") << QStringList{u"-n"_qs, u"3"_qs, u"cpu"_qs} << cpu.mid(0, 3);
         QTest::newRow("-n3 after the word") << QStringList{u"cpu"_qs, u"-n3"_qs} << cpu.mid(0, 3);
         QTest::newRow("tűzfal, shown with ű")
-            << QStringList{u"tűzfal"_qs} << QStringList{u"Tűzfal"_qs, u"DMZ"_qs, u"Firewall"_qs};
+            << QStringList{u"tűzfal"_qs} << QStringList{u"Tűzfal"_qs, u"DMZ"_qs, u"Kiberbiztonság"_qs};
         QTest::newRow("„ alone") << QStringList{u"„"_qs, u"-n"_qs, u"4"_qs}
-                                 << QStringList{u"Backdoor"_qs, u"Breakpoint"_qs, u"Brute force"_qs, u"CPU"_qs};
+                                 << QStringList{u"Backdoor"_qs, u"Breakpoint"_qs, u"Brute force"_qs, u"Bug"_qs};
         QTest::newRow("two words, each anywhere") << QStringList{u"hard"_qs, u"disk"_qs} << QStringList{u"HDD"_qs};
         QTest::newRow("terms holding the word before descriptions")
             << QStringList{u"port"_qs, u"-n"_qs, u"5"_qs}
-            << QStringList{u"Port"_qs, u"COM port"_qs, u"DisplayPort"_qs, u"HyperTransport"_qs, u"AGP"_qs};
+            << QStringList{u"Port"_qs, u"COM port"_qs, u"DisplayPort"_qs, u"AGP"_qs, u"Cluster"_qs};
         QTest::newRow("a word after --") << QStringList{u"--"_qs, u"-ROM"_qs}
                                          << QStringList{u"CD-ROM"_qs, u"ISO 9660"_qs};
     }

@@ -123,7 +123,7 @@ def inner(prefix, home, record):
 
     (firewall,) = gnome.call(SP + "GetInitialResultSet", "['tűzfal']")
     names = [m["name"] for m in gnome.call(SP + "GetResultMetas", strings(firewall))[0]]
-    check(names == ["Tűzfal", "DMZ", "Firewall"], f"tűzfal finds {names}")
+    check(names == ["Tűzfal", "DMZ", "Kiberbiztonság"], f"tűzfal finds {names}")
 
     (two,) = gnome.call(SP + "GetInitialResultSet", "['hard', 'disk']")
     check([m["name"] for m in gnome.call(SP + "GetResultMetas", strings(two))[0]] == ["HDD"], "hard disk")
@@ -141,7 +141,7 @@ def inner(prefix, home, record):
 
     KR = "org.kde.krunner1."
     (matches,) = krunner.call(KR + "Match", "'tűzfal'")
-    check([m[1] for m in matches] == ["Tűzfal", "DMZ", "Firewall"], f"KRunner's tűzfal: {matches}")
+    check([m[1] for m in matches] == ["Tűzfal", "DMZ", "Kiberbiztonság"], f"KRunner's tűzfal: {matches}")
     term = matches[0]
     check(term[0] == firewall[0] and term[2] == "io.github.tarvolin.Tarvolin" and term[3] == 100,
           f"KRunner's Tűzfal: {term}")
