@@ -94,7 +94,7 @@ bool HoldsNoStatement(const char *text, const char *end)
             text += 2;
             while (text < end && !(end - text >= 2 && text[0] == '*' && text[1] == '/'))
                 ++text;
-            text = qMin(text + 2, end);
+            text = end - text >= 2 ? text + 2 : end;
         } else {
             return false;
         }
