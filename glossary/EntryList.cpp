@@ -72,12 +72,12 @@ void TEntryList::Open()
     try {
         {
             TBusyScope busy(m_busy);
-            m_cursor = std::make_unique<TSqlStatement>(m_connection.Handle(), m_query.select);
+            m_cursor = std::make_unique<TSqlStatement>(m_connection, m_query.select);
             BindParameters(*m_cursor);
             ReadBatch();
         }
         TBusyScope busy(m_busy);
-        TSqlStatement count(m_connection.Handle(), m_query.count);
+        TSqlStatement count(m_connection, m_query.count);
         BindParameters(count);
         m_recordCount = count.Step() ? int(count.Int64(0)) : 0;
     } catch (...) {
@@ -298,7 +298,7 @@ void TEntryList::WritePending()
         if (!m_modified || !m_pending->AZ)
             return;
         TBusyScope busy(m_busy);
-        TSqlStatement update(m_connection.Handle(), Statements::kUpdateDescription);
+        TSqlStatement update(m_connection, Statements::kUpdateDescription);
         update.Bind(1, m_pending->LEIRAS);
         update.Bind(2, *m_pending->AZ);
         update.Step();
@@ -306,7 +306,7 @@ void TEntryList::WritePending()
     }
     TBusyScope busy(m_busy);
     // Only the values that were set: the term of a new entry stays NULL.
-    TSqlStatement insert(m_connection.Handle(), m_modified ? Statements::kInsertDescription : Statements::kInsertEmpty);
+    TSqlStatement insert(m_connection, m_modified ? Statements::kInsertDescription : Statements::kInsertEmpty);
     if (m_modified)
         insert.Bind(1, m_pending->LEIRAS);
     insert.Step();

@@ -41,7 +41,7 @@ std::vector<TGlossaryEntry> TGlossaryLookup::Find(const QStringList &words, int 
         return hits;
     // Statements differ only by the number of words; a person looks up with a few.
     const TQtLookupQuery query = QtLookup(words);
-    TSqlStatement statement(m_connection.Handle(), query.select);
+    TSqlStatement statement(m_connection, query.select);
     statement.Bind(1, std::int64_t(limit < 0 ? -1 : limit));
     for (qsizetype i = 0; i < query.patterns.size(); ++i)
         statement.Bind(int(i) + 2, query.patterns[i]);
@@ -55,7 +55,7 @@ std::optional<TGlossaryEntry> TGlossaryLookup::Entry(std::int64_t id)
 {
     // Prepared when first needed: the terminal command never asks.
     if (!m_entry)
-        m_entry = std::make_unique<TSqlStatement>(m_connection.Handle(),
+        m_entry = std::make_unique<TSqlStatement>(m_connection,
                                                   QStringLiteral("Select KIF, LEIRAS, AZ from tbl_Data where AZ = ?1"));
     m_entry->Reset();
     m_entry->Bind(1, id);

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -19,7 +20,10 @@ sqlite3_vfs *Base(sqlite3_vfs *self)
 // The engine's default file layer caps a full path at 512 bytes, while the system
 // takes PATH_MAX. This layer is the default one with the system's limit; every
 // call goes to the default layer with that layer's own object, so none of its
-// fixed-size buffers ever sees the larger limit.
+// buffers sized by the limit ever sees the larger one. Opening a rollback journal
+// or a write-ahead log, the default layer copies the database's name into a stack
+// buffer of 512 bytes: such a file with a longer name is refused instead, so a
+// database there is written with the journal off or not at all.
 sqlite3_vfs *LongPathVfs()
 {
     static sqlite3_vfs *const vfs = []() -> sqlite3_vfs * {
@@ -33,6 +37,11 @@ sqlite3_vfs *LongPathVfs()
         layer.zName = "tarvolin-longpath";
         layer.pAppData = base;
         layer.xOpen = [](sqlite3_vfs *self, const char *name, sqlite3_file *file, int flags, int *outFlags) {
+            if ((flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) && name
+                && std::strlen(name) > size_t(Base(self)->mxPathname)) {
+                file->pMethods = nullptr; // what the engine takes for a file never opened
+                return SQLITE_CANTOPEN;
+            }
             return Base(self)->xOpen(Base(self), name, file, flags, outFlags);
         };
         layer.xDelete = [](sqlite3_vfs *self, const char *name, int syncDir) {
@@ -71,13 +80,49 @@ sqlite3_vfs *LongPathVfs()
     throw TGlossaryError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
 }
 
+// Whether `text` holds no statement: only blanks, semicolons and comments, where a
+// comment left open runs to the end as the engine reads it.
+bool HoldsNoStatement(const char *text, const char *end)
+{
+    while (text < end) {
+        if (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\f' || *text == '\r' || *text == ';') {
+            ++text;
+        } else if (end - text >= 2 && text[0] == '-' && text[1] == '-') {
+            while (text < end && *text != '\n')
+                ++text;
+        } else if (end - text >= 2 && text[0] == '/' && text[1] == '*') {
+            text += 2;
+            while (text < end && !(end - text >= 2 && text[0] == '*' && text[1] == '/'))
+                ++text;
+            text = end - text >= 2 ? text + 2 : end;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-TSqlStatement::TSqlStatement(sqlite3 *db, const QString &sql) : m_db(db)
+TSqlStatement::TSqlStatement(const TSqlConnection &connection, const QString &sql) : m_db(connection.m_db)
 {
+    // Without this the engine would answer a missing connection with "out of memory".
+    if (!m_db)
+        throw TGlossaryError(QStringLiteral("Az adatbázis-kapcsolat nincs nyitva"));
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+    const char *const end = utf8.constData() + utf8.size();
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK)
         ThrowFrom(m_db);
+    // The engine prepares the first statement and ignores the rest, which would
+    // then never run; a text with none would fail only at the first step.
+    if (!m_stmt)
+        throw TGlossaryError(QStringLiteral("Az SQL-szöveg üres: nincs benne utasítás"));
+    if (tail && !HoldsNoStatement(tail, end)) {
+        sqlite3_finalize(m_stmt);
+        throw TGlossaryError(QStringLiteral("Egy SQL-szövegben csak egy utasítás állhat, ez után még van: %1")
+                                 .arg(QString::fromUtf8(tail, end - tail).trimmed()));
+    }
 }
 
 TSqlStatement::~TSqlStatement()
@@ -206,9 +251,10 @@ void TSqlConnection::Close()
     m_image.clear();
 }
 
+// Refuses several statements rather than run them: a failure halfway would leave the first ones done.
 void TSqlConnection::Exec(const QString &sql)
 {
-    TSqlStatement statement(m_db, sql);
+    TSqlStatement statement(*this, sql);
     while (statement.Step()) {
     }
 }

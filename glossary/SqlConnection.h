@@ -10,9 +10,13 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+class TSqlConnection;
+
 class TSqlStatement {
 public:
-    TSqlStatement(sqlite3 *db, const QString &sql);
+    // Exactly one statement: text after it other than blanks and comments, text with
+    // no statement at all, or a connection that is not open is refused.
+    TSqlStatement(const TSqlConnection &connection, const QString &sql);
     ~TSqlStatement();
     TSqlStatement(const TSqlStatement &) = delete;
     TSqlStatement &operator=(const TSqlStatement &) = delete;
@@ -63,11 +67,14 @@ public:
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 
+    // Runs one statement to its end; refuses text with more, as TSqlStatement does.
     void Exec(const QString &sql);
     std::int64_t LastInsertRowId() const;
-    sqlite3 *Handle() const { return m_db; }
 
 private:
+    // The handle stays inside this layer: statements are made from the connection.
+    friend class TSqlStatement;
+
     sqlite3 *m_db = nullptr;
     QByteArray m_image; // what OpenImage reads in place
 };

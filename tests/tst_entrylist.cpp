@@ -276,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(f.list->RecordCount(), 4);
         QCOMPARE(f.list->Current()->KIF, QString()); // the empty term sorts first
         QCOMPARE(f.list->Current()->LEIRAS, u"új bejegyzés"_qs);
-        TSqlStatement isNull(f.connection.Handle(), u"SELECT KIF IS NULL FROM tbl_Data WHERE AZ = 4"_qs);
+        TSqlStatement isNull(f.connection, u"SELECT KIF IS NULL FROM tbl_Data WHERE AZ = 4"_qs);
         QVERIFY(isNull.Step() && isNull.Int64(0) == 1);
     }
 

@@ -85,17 +85,17 @@ private Q_SLOTS:
 
         TSqlConnection connection;
         connection.Open(first);
-        TSqlStatement schema(connection.Handle(), u"SELECT sql FROM sqlite_master WHERE name = 'tbl_Data'"_qs);
+        TSqlStatement schema(connection, u"SELECT sql FROM sqlite_master WHERE name = 'tbl_Data'"_qs);
         QVERIFY(schema.Step());
         QCOMPARE(schema.Text(0), QString::fromUtf8(Statements::kCreateTable));
-        TSqlStatement rows(connection.Handle(), u"SELECT KIF, LEIRAS, AZ FROM tbl_Data"_qs);
+        TSqlStatement rows(connection, u"SELECT KIF, LEIRAS, AZ FROM tbl_Data"_qs);
         QVERIFY(rows.Step());
         QCOMPARE(rows.Text(0), u"Béta"_qs);
         QCOMPARE(rows.Int64(2), 1);
         QVERIFY(rows.Step());
         QCOMPARE(rows.Text(0), u"Alfa"_qs);
         QCOMPARE(rows.Int64(2), 2);
-        TSqlStatement sequence(connection.Handle(), u"SELECT seq FROM sqlite_sequence"_qs);
+        TSqlStatement sequence(connection, u"SELECT seq FROM sqlite_sequence"_qs);
         QVERIFY(sequence.Step());
         QCOMPARE(sequence.Int64(0), 2);
     }

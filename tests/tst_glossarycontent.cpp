@@ -81,7 +81,7 @@ private:
     {
         TSqlConnection connection;
         connection.Open(m_path);
-        TSqlStatement select(connection.Handle(), sql);
+        TSqlStatement select(connection, sql);
         QList<TStoredRow> rows;
         while (select.Step())
             rows.append({select.Text(0), select.Text(1), select.Int64(2), select.IsNull(0), select.IsNull(1)});
@@ -92,7 +92,7 @@ private:
     {
         TSqlConnection connection;
         connection.Open(m_path);
-        TSqlStatement select(connection.Handle(), sql);
+        TSqlStatement select(connection, sql);
         return select.Step() ? int(select.Int64(0)) : -1;
     }
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
         }
         TSqlConnection connection;
         connection.Open(m_path);
-        TSqlStatement check(connection.Handle(), QStringLiteral("PRAGMA integrity_check"));
+        TSqlStatement check(connection, QStringLiteral("PRAGMA integrity_check"));
         Fact(check.Step() && check.Text(0) == u"ok", QStringLiteral("integrity check fails"));
     }
 

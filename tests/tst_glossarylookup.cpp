@@ -40,7 +40,7 @@ std::vector<TGlossaryEntry> AllEntries(const QByteArray &image)
 {
     TSqlConnection connection;
     connection.OpenImage(image);
-    TSqlStatement statement(connection.Handle(), QStringLiteral("SELECT KIF, LEIRAS, AZ FROM tbl_Data"));
+    TSqlStatement statement(connection, QStringLiteral("SELECT KIF, LEIRAS, AZ FROM tbl_Data"));
     std::vector<TGlossaryEntry> entries;
     while (statement.Step())
         entries.push_back({statement.Text(0), statement.Text(1), statement.Int64(2)});

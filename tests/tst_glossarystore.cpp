@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, pragma);
         TGlossaryStore store(Bytes(m_fixture));
         QCOMPARE(store.Open(), std::nullopt);
-        TSqlStatement read(store.Connection().Handle(), u"PRAGMA "_qs + pragma);
+        TSqlStatement read(store.Connection(), u"PRAGMA "_qs + pragma);
         QVERIFY(read.Step());
         QTEST(read.Text(0), "value");
         store.Close();

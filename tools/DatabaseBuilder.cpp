@@ -24,7 +24,7 @@ void BuildGlossaryDatabase(const QList<TSourceEntry> &entries, const QString &pa
 
         db.Exec(QStringLiteral("BEGIN"));
         {
-            TSqlStatement insert(db.Handle(), Statements::kInsertEntry);
+            TSqlStatement insert(db, Statements::kInsertEntry);
             for (const TSourceEntry &entry : entries) {
                 insert.Bind(1, entry.term);
                 insert.Bind(2, entry.description);

@@ -132,7 +132,7 @@ struct TListFixture {
 
     QString StoredDescription(std::int64_t az)
     {
-        TSqlStatement select(connection.Handle(), QStringLiteral("SELECT LEIRAS FROM tbl_Data WHERE AZ = ?1"));
+        TSqlStatement select(connection, QStringLiteral("SELECT LEIRAS FROM tbl_Data WHERE AZ = ?1"));
         select.Bind(1, az);
         return select.Step() ? select.Text(0) : QString();
     }
