@@ -47,32 +47,37 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# build/ is configured the same way by both modes, except that `run` leaves the tests
-# out (they need the test packages); `test` brings them in again.
-build_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOLIN_WERROR=ON)
-
-configure() { # build-dir, extra cmake arguments...
-    local dir=$1
-    shift
+# The two configurations are CMakePresets.json's, which an IDE uses too: `default`
+# (build/, RelWithDebInfo, warnings as errors) and `asan` (build-asan/, Debug under
+# ASan and UBSan). `run` leaves the tests out of build/ (they need the test
+# packages); `test` brings them in again.
+configure() { # preset, build-dir, extra cmake arguments...
+    local preset=$1 dir=$2
+    shift 2
     if [[ ! -f $dir/build.ninja ]] || { [[ $mode == test ]] && grep -qx 'BUILD_TESTING:BOOL=OFF' "$dir/CMakeCache.txt"; }; then
-        cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+        cmake --preset "$preset" "$@" >/dev/null
     fi
 }
 
 if [[ $mode == run ]]; then
-    configure build "${build_options[@]}" -DBUILD_TESTING=OFF
-    cmake --build build --target tarvolin
+    configure default build -DBUILD_TESTING=OFF
+    cmake --build --preset default --target tarvolin
     exec ./build/tarvolin
 fi
 
-# Formatting is part of the tests: every C++ file follows .clang-format.
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+# Formatting is part of the tests: every C++ file follows .clang-format. Which files
+# are the project's only git knows; outside a checkout (an unpacked tarball) it is skipped.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+else
+    echo "warning: not a git checkout, so the format check is skipped" >&2
+fi
 
-configure build "${build_options[@]}" -DBUILD_TESTING=ON
-configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVOLIN_WERROR=ON -DTARVOLIN_SANITIZE=ON -DBUILD_TESTING=ON
-cmake --build build-asan
+configure default build -DBUILD_TESTING=ON
+configure asan build-asan
+cmake --build --preset asan
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ctest --test-dir build-asan --output-on-failure
-cmake --build build
+ctest --preset asan
+cmake --build --preset default
 echo "== Tests"
-ctest --test-dir build --output-on-failure
+ctest --preset default

@@ -70,6 +70,9 @@ void TEntryList::Open()
     if (Active())
         throw TGlossaryError(QStringLiteral("A lista már nyitva van"));
     try {
+        // Running the query and counting its rows are two database operations, and the
+        // busy indicator hears of each on its own: Begin and End around the first batch,
+        // then again around the count.
         {
             TBusyScope busy(m_busy);
             m_cursor = std::make_unique<TSqlStatement>(m_connection, m_query.select);
