@@ -9,6 +9,7 @@
 #include "Hints.h"
 #include "ScreenCursor.h"
 #include "SearchPage.h"
+#include "support/BareScan.h"
 #include "support/ErrorBoxAnswerer.h"
 #include "support/ScratchDirectory.h"
 #include "support/SearchReference.h"
@@ -26,29 +27,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <sqlite3.h>
 
 namespace {
-
-// Every row of the working copy, read with the bare C API.
-std::vector<TGlossaryEntry> ScanAll(const QString &path)
-{
-    std::vector<TGlossaryEntry> rows;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data", -1, &select, nullptr);
-        const auto text = [select](int column) {
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, column)),
-                                     sqlite3_column_bytes(select, column));
-        };
-        while (sqlite3_step(select) == SQLITE_ROW)
-            rows.push_back({text(0), text(1), sqlite3_column_int64(select, 2)});
-        sqlite3_finalize(select);
-    }
-    sqlite3_close(db);
-    return rows;
-}
 
 // What the page reports at the moment it asks for the browse page.
 struct TRequest {

@@ -11,6 +11,7 @@
 #include "Form2.h"
 #include "GlossaryStore.h"
 #include "StoredText.h"
+#include "support/BareScan.h"
 #include "support/ScratchDirectory.h"
 
 #include <QAccessible>
@@ -24,32 +25,22 @@
 
 #include <memory>
 #include <optional>
-#include <sqlite3.h>
 
 namespace {
 
-// The description of row `az` in the working copy at `path`, as its UTF-8 bytes,
-// read with the bare C API from a copy of the file: the run holds the working copy
-// under an exclusive lock once it has written to it.
-QByteArray StoredBytes(const QString &path, std::int64_t az)
+// The description of row `az` in the working copy at `path`, read with the bare C API
+// from a copy of the file: the run holds the working copy under an exclusive lock
+// once it has written to it.
+QString StoredDescription(const QString &path, std::int64_t az)
 {
-    QByteArray bytes;
     QTemporaryDir dir;
     const QString copy = dir.filePath(u"copy.db"_qs);
     if (!QFile::copy(path, copy))
-        return bytes;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT LEIRAS FROM tbl_Data WHERE AZ = ?1", -1, &select, nullptr);
-        sqlite3_bind_int64(select, 1, az);
-        if (sqlite3_step(select) == SQLITE_ROW)
-            bytes = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(select, 0)),
-                               sqlite3_column_bytes(select, 0));
-        sqlite3_finalize(select);
-    }
-    sqlite3_close(db);
-    return bytes;
+        return {};
+    for (const TGlossaryEntry &row : ScanAll(copy))
+        if (row.AZ == az)
+            return row.LEIRAS;
+    return {};
 }
 
 // Types `text` key by key; QTest's own typing knows only ASCII.
@@ -201,8 +192,8 @@ private Q_SLOTS:
         QVERIFY(recNo > 0);
         const TGlossaryEntry before = *List().Current();
         const QString path = m_store->WorkingCopyPath();
-        const QByteArray storedBefore = StoredBytes(path, *before.AZ);
-        QCOMPARE(storedBefore, before.LEIRAS.toUtf8());
+        const QString storedBefore = StoredDescription(path, *before.AZ);
+        QCOMPARE(storedBefore, before.LEIRAS);
 
         m_page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
@@ -212,8 +203,8 @@ private Q_SLOTS:
         QTest::keyClick(Grid(), Qt::Key_Down); // the move hands the text over and writes it
 
         QCOMPARE(List().RecNo(), recNo + 1);
-        QCOMPARE(StoredBytes(path, *before.AZ),
-                 storedBefore + QStringLiteral(" Er\u00f5sebb \u0084g\u00e9p\u0094.").toUtf8());
+        QCOMPARE(StoredDescription(path, *before.AZ),
+                 storedBefore + QStringLiteral(" Er\u00f5sebb \u0084g\u00e9p\u0094."));
         List().SetRecNo(recNo);
         QCOMPARE(Memo()->toPlainText(), StoredText::Shown(before.LEIRAS) + u" Erősebb „gép”."_qs);
     }

@@ -81,23 +81,22 @@ def wait_for(predicate, seconds):
 def inner(prefix, home, record):
     """Runs on the private session bus."""
     share = os.path.join(prefix, "share")
-    ini = configparser.ConfigParser(interpolation=None)
-    ini.optionxform = str
-    (ini_path,) = [os.path.join(share, "gnome-shell/search-providers", f)
-                   for f in os.listdir(os.path.join(share, "gnome-shell/search-providers"))]
-    ini.read(ini_path, encoding="utf-8")
-    shell = ini["Shell Search Provider"]
+
+    def only_file(folder):
+        """The one file installed in share/FOLDER, read as a desktop-style ini."""
+        (name,) = os.listdir(os.path.join(share, folder))
+        parsed = configparser.ConfigParser(interpolation=None)
+        parsed.optionxform = str
+        parsed.read(os.path.join(share, folder, name), encoding="utf-8")
+        return parsed
+
+    shell = only_file("gnome-shell/search-providers")["Shell Search Provider"]
     check(shell["Version"] == "2", "the provider file asks for another version than 2")
     desktop_id = shell["DesktopId"]
     check(os.path.exists(os.path.join(share, "applications", desktop_id)), f"no desktop entry {desktop_id}")
     gnome = Bus(shell["BusName"], shell["ObjectPath"])
 
-    runner = configparser.ConfigParser(interpolation=None)
-    runner.optionxform = str
-    (runner_path,) = [os.path.join(share, "krunner/dbusplugins", f)
-                      for f in os.listdir(os.path.join(share, "krunner/dbusplugins"))]
-    runner.read(runner_path, encoding="utf-8")
-    plugin = runner["Desktop Entry"]
+    plugin = only_file("krunner/dbusplugins")["Desktop Entry"]
     check(plugin["X-Plasma-API"] == "DBus", "the KRunner file is no D-Bus runner")
     krunner = Bus(plugin["X-Plasma-DBusRunner-Service"], plugin["X-Plasma-DBusRunner-Path"])
 
