@@ -143,8 +143,8 @@ QList<TRemoteMatch> TSearchProvider::Matches(const QString &query)
 void TSearchProvider::Launch()
 {
     Touch();
-    // The desktop starts the program from the session's directory, the home; its
-    // working copy goes there, never into this service's own (the root).
+    // Started from the home, as the desktop starts programs; the launcher then moves it
+    // into the runtime directory, so its working copy never lands in this service's own.
     if (!QProcess::startDetached(m_program, {}, QDir::homePath()))
         std::fprintf(stderr, "tarvolin-search-provider: cannot start %s\n", qPrintable(m_program));
 }

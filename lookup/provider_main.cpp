@@ -50,8 +50,9 @@ int main(int argc, char **argv)
     const std::optional<QByteArray> image = EmbeddedGlossary();
     if (!image)
         return Fail(QStringLiteral("the glossary is missing from the program"));
-    // The program it starts is the one installed beside it.
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolin");
+    // It starts the program as the desktop entry does: through the launcher installed
+    // beside it, which runs it in the user's runtime directory, not in the home folder.
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolin-launch");
     std::optional<TSearchProvider> provider;
     try {
         provider.emplace(*image, program, idle);

@@ -4,9 +4,10 @@
 found through the files GNOME Shell and KRunner read, started by D-Bus when first
 called by name on a session bus of its own (dbus-run-session), and called with
 gdbus exactly as GNOME Shell and KRunner call it. Checks the result sets and their
-narrowing, the metas, a KRunner match, that activating starts the program beside
-it from the home directory, that it leaves when idle, and that it writes nothing
-into its current directory or the home directory.
+narrowing, the metas, a KRunner match, that activating starts the program through
+the launcher beside it, as the desktop entry does, so that it runs in the user's
+runtime directory, that it leaves when idle, and that it writes nothing into its
+current directory or the home directory.
 
 Usage: search_provider.py CMAKE BUILD-DIR
 Exits 77 (skipped) where dbus-run-session or gdbus is missing."""
@@ -78,7 +79,7 @@ def wait_for(predicate, seconds):
     return predicate()
 
 
-def inner(prefix, home, record):
+def inner(prefix, home, runtime, record):
     """Runs on the private session bus."""
     share = os.path.join(prefix, "share")
 
@@ -149,7 +150,8 @@ def inner(prefix, home, record):
     check([m[1] for m in krunner.call(KR + "Match", "'  hard   disk '")[0]] == ["HDD"], "KRunner's hard disk")
     check(krunner.call(KR + "Actions") == ([],), "KRunner's actions")
 
-    # Activating starts the program beside the provider, as the desktop entry does.
+    # Activating starts the program through the launcher beside the provider, as the
+    # desktop entry does: it runs in the runtime directory, not in the home.
     def launches():
         return open(record).read().splitlines() if os.path.exists(record) else []
 
@@ -159,7 +161,7 @@ def inner(prefix, home, record):
     check(wait_for(lambda: len(launches()) == 2, 10), "Run started nothing")
     gnome.call(SP + "LaunchSearch", "['cpu']", "0")
     check(wait_for(lambda: len(launches()) == 3, 10), "LaunchSearch started nothing")
-    check(launches() == [f"{home} args=0"] * 3, f"the program was started as {launches()}")
+    check(launches() == [f"{runtime} args=0"] * 3, f"the program was started as {launches()}")
 
     # It leaves on its own once nobody asks.
     check(wait_for(lambda: daemon("NameHasOwner", name, quiet=True) == (False,), IDLE_MS / 1000 + 15),
@@ -170,8 +172,8 @@ def inner(prefix, home, record):
 
 
 def main():
-    if len(sys.argv) == 4 and sys.argv[1] == "--inner":
-        cwd = inner(*sys.argv[2:4], os.environ["TARVOLIN_TEST_RECORD"])
+    if len(sys.argv) == 5 and sys.argv[1] == "--inner":
+        cwd = inner(*sys.argv[2:5], os.environ["TARVOLIN_TEST_RECORD"])
         with open(os.environ["TARVOLIN_TEST_CWD"], "w") as out:
             out.write(cwd)
         return 0
@@ -185,14 +187,15 @@ def main():
             return SKIP
 
     with tempfile.TemporaryDirectory(prefix="tarvolin-search-") as scratch:
-        prefix, home, cwd, notes = (os.path.join(scratch, d) for d in ("prefix", "home", "cwd", "notes"))
-        for d in (home, cwd, notes):
-            os.mkdir(d)
+        prefix, home, runtime, cwd, notes = (os.path.join(scratch, d)
+                                             for d in ("prefix", "home", "runtime", "cwd", "notes"))
+        for d in (home, runtime, cwd, notes):
+            os.mkdir(d, 0o700)
         done = subprocess.run([cmake, "--install", build, "--prefix", prefix], capture_output=True, text=True)
         if done.returncode != 0:
             print(done.stdout + done.stderr)
             return 1
-        # The program the provider starts, in place of the real one (which would need a
+        # The program the launcher starts, in place of the real one (which would need a
         # display): it notes where it was started and with how many arguments.
         record = os.path.join(notes, "launches")
         program = os.path.join(prefix, "bin/tarvolin")
@@ -202,12 +205,12 @@ def main():
 
         environment = {k: v for k, v in os.environ.items()
                        if not k.startswith(("DBUS_", "XDG_", "DISPLAY", "WAYLAND_"))}
-        environment.update(HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"),
+        environment.update(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_DATA_HOME=os.path.join(home, ".local/share"),
                            XDG_DATA_DIRS=os.path.join(prefix, "share"), XDG_CONFIG_DIRS=os.path.join(prefix, "etc"),
                            TARVOLIN_SEARCH_IDLE_MS=str(IDLE_MS), TARVOLIN_TEST_RECORD=record,
                            TARVOLIN_TEST_CWD=os.path.join(notes, "cwd"))
         done = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner",
-                               prefix, home], cwd=cwd, env=environment, timeout=120)
+                               prefix, home, runtime], cwd=cwd, env=environment, timeout=120)
         if done.returncode != 0:
             return 1
         failed = 0
