@@ -55,8 +55,7 @@ std::optional<TGlossaryEntry> TGlossaryLookup::Entry(std::int64_t id)
 {
     // Prepared when first needed: the terminal command never asks.
     if (!m_entry)
-        m_entry = std::make_unique<TSqlStatement>(m_connection,
-                                                  QStringLiteral("Select KIF, LEIRAS, AZ from tbl_Data where AZ = ?1"));
+        m_entry = std::make_unique<TSqlStatement>(m_connection, Statements::kSelectEntry);
     m_entry->Reset();
     m_entry->Bind(1, id);
     if (!m_entry->Step())

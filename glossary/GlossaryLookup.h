@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A look-up in the glossary the executable carries, read in place: the terminal
-// command and the desktop search both answer through it, and neither writes a file.
+// A look-up in the glossary the executable carries, read in place and never
+// written: the desktop search answers through it. The terminal command, which
+// carries no Qt, runs the same query through TImageLookup.
 #pragma once
 
 #include "GlossaryEntry.h"

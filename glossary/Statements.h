@@ -36,6 +36,8 @@ TListQuery List();
 TListQuery Search(const QString &term);
 
 // The look-up of the terminal command and the desktop search is in LookupQuery.h.
+// One entry by its id, for the desktop search's result details.
+inline const QString kSelectEntry = QStringLiteral("Select KIF, LEIRAS, AZ from tbl_Data where AZ = ?1");
 
 inline const QString kUpdateDescription = QStringLiteral("UPDATE tbl_Data SET LEIRAS = ?1 WHERE AZ = ?2");
 inline const QString kInsertDescription = QStringLiteral("INSERT INTO tbl_Data (LEIRAS) VALUES (?1)");

@@ -12,51 +12,33 @@
 
 namespace StoredText {
 
+// The seven letters and the codes the glossary keeps for them, one pair each.
+struct TStoredPair {
+    char16_t letter;
+    char16_t code;
+};
+inline constexpr TStoredPair kPairs[] = {{u'ő', 0xF5}, {u'Ő', 0xD5}, {u'ű', 0xFB}, {u'Ű', 0xDB},
+                                         {u'„', 0x84}, {u'”', 0x94}, {u'’', 0x92}};
+
 // The code the glossary keeps for `c`: `c` itself unless it is one of the seven.
 constexpr char16_t Code(char16_t c)
 {
-    switch (c) {
-    case u'ő':
-        return 0xF5;
-    case u'Ő':
-        return 0xD5;
-    case u'ű':
-        return 0xFB;
-    case u'Ű':
-        return 0xDB;
-    case u'„':
-        return 0x84;
-    case u'”':
-        return 0x94;
-    case u'’':
-        return 0x92;
-    default:
-        return c;
-    }
+    for (const TStoredPair &pair : kPairs)
+        if (c == pair.letter)
+            return pair.code;
+    return c;
 }
 
 // What a person sees for stored text: the seven codes turned back into their letters.
 constexpr char16_t Letter(char16_t c)
 {
-    switch (c) {
-    case 0xF5:
-        return u'ő';
-    case 0xD5:
-        return u'Ő';
-    case 0xFB:
-        return u'ű';
-    case 0xDB:
-        return u'Ű';
-    case 0x84:
-        return u'„';
-    case 0x94:
-        return u'”';
-    case 0x92:
-        return u'’';
-    default:
-        return c;
-    }
+    for (const TStoredPair &pair : kPairs)
+        if (c == pair.code)
+            return pair.letter;
+    return c;
 }
+
+static_assert(Code(u'ű') == 0xFB && Letter(0xFB) == u'ű' && Code(u'a') == u'a' && Letter(u'a') == u'a');
 
 // UTF-8 text with every character in its stored code, and stored UTF-8 text with
 // the codes turned back into letters; bytes that are no UTF-8 become U+FFFD.

@@ -187,21 +187,22 @@ QString TEntryGrid::TermOf(int entry)
     const int row = entry - (m_rows->Top() - 1);
     if (row >= 0 && row < m_rows->rowCount())
         return m_rows->index(row, 0).data().toString();
-    try {
-        const std::optional<TGlossaryEntry> found = m_list.Entry(entry + 1);
-        return found ? StoredText::Shown(found->KIF) : QString();
-    } catch (const std::exception &) {
-        return {}; // a screen reader's question is no place for an error box
-    }
+    const std::optional<TGlossaryEntry> found = Read(entry);
+    return found ? StoredText::Shown(found->KIF) : QString();
 }
 
 QString TEntryGrid::DescriptionOf(int entry)
 {
+    const std::optional<TGlossaryEntry> found = Read(entry);
+    return found ? StoredText::Shown(found->LEIRAS) : QString();
+}
+
+std::optional<TGlossaryEntry> TEntryGrid::Read(int entry)
+{
     try {
-        const std::optional<TGlossaryEntry> found = m_list.Entry(entry + 1);
-        return found ? StoredText::Shown(found->LEIRAS) : QString();
+        return m_list.Entry(entry + 1);
     } catch (const std::exception &) {
-        return {};
+        return std::nullopt; // a screen reader's question is no place for an error box
     }
 }
 

@@ -6,9 +6,12 @@
 // is RecordCount and its position the current entry's number.
 #pragma once
 
+#include "GlossaryEntry.h"
 #include "IEntryListObserver.h"
 
 #include <QTableView>
+
+#include <optional>
 
 class TEntryGridModel;
 class TEntryList;
@@ -68,6 +71,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // An entry (counted from 0) read through the list; none when the read fails.
+    std::optional<TGlossaryEntry> Read(int entry);
     void Sync(bool fromTop);
     void UpdateScrollBar();
     void ScrollBarAction(int action);
