@@ -30,9 +30,20 @@ TStatement Prepare(sqlite3 *db, const std::string &sql)
     return TStatement(statement, &sqlite3_finalize);
 }
 
+// Runs a statement to its end, for what its running does.
+void Exec(sqlite3 *db, const char *sql)
+{
+    const TStatement statement = Prepare(db, sql);
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_DONE)
+        ThrowFrom(db);
+}
+
 } // namespace
 
-TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size)
+sqlite3 *OpenImageDatabase(const unsigned char *bytes, std::size_t size)
 {
     sqlite3 *db = nullptr;
     // An unnamed in-memory database: the memdb layer behind it never touches a file.
@@ -49,31 +60,25 @@ TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size)
         sqlite3_close_v2(db);
         throw TLookupError(message);
     }
-    m_db = db;
     try {
         // A sort that outgrows the page cache would spill to a temporary file.
-        Exec("PRAGMA temp_store = MEMORY");
+        Exec(db, "PRAGMA temp_store = MEMORY");
         // Reading the schema here tells a database from any other bytes.
-        Exec("SELECT count(*) FROM sqlite_schema");
+        Exec(db, "SELECT count(*) FROM sqlite_schema");
     } catch (...) {
-        sqlite3_close_v2(m_db);
+        sqlite3_close_v2(db);
         throw;
     }
+    return db;
+}
+
+TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size) : m_db(OpenImageDatabase(bytes, size))
+{
 }
 
 TImageLookup::~TImageLookup()
 {
     sqlite3_close_v2(m_db);
-}
-
-void TImageLookup::Exec(const char *sql)
-{
-    const TStatement statement = Prepare(m_db, sql);
-    int rc = SQLITE_ROW;
-    while (rc == SQLITE_ROW)
-        rc = sqlite3_step(statement.get());
-    if (rc != SQLITE_DONE)
-        ThrowFrom(m_db);
 }
 
 std::vector<TFoundEntry> TImageLookup::Find(const std::vector<std::string> &words, int limit)

@@ -26,10 +26,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Opens a database image read-only in memory, with no file behind it and none
+// written: the engine reads the bytes in place, so they must stay where they are
+// until the connection is closed (sqlite3_close_v2). Throws TLookupError, also when
+// the bytes are no database. TImageLookup and TSqlConnection::OpenImage open so.
+sqlite3 *OpenImageDatabase(const unsigned char *bytes, std::size_t size);
+
 class TImageLookup {
 public:
-    // Opens the image read-only in memory, the way TSqlConnection::OpenImage does;
-    // throws TLookupError when the bytes are no database. The bytes must outlive this object.
+    // Opens the image as OpenImageDatabase does. The bytes must outlive this object.
     TImageLookup(const unsigned char *bytes, std::size_t size);
     ~TImageLookup();
     TImageLookup(const TImageLookup &) = delete;
@@ -40,6 +45,5 @@ public:
     std::vector<TFoundEntry> Find(const std::vector<std::string> &words, int limit = -1);
 
 private:
-    void Exec(const char *sql);
     sqlite3 *m_db = nullptr;
 };

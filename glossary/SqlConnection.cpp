@@ -1,6 +1,7 @@
 #include "SqlConnection.h"
 
 #include "GlossaryError.h"
+#include "ImageLookup.h"
 
 #include <QFile>
 
@@ -214,32 +215,12 @@ void TSqlConnection::Open(const QByteArray &nativePath, TOpenMode mode)
 void TSqlConnection::OpenImage(const QByteArray &image)
 {
     Close();
-    sqlite3 *db = nullptr;
-    // An unnamed in-memory database: the memdb layer behind it never touches a file.
-    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        // Read-only and neither resizeable nor freed on close: the engine reads the
-        // bytes where they lie and never writes, grows or frees them.
-        auto *bytes = reinterpret_cast<unsigned char *>(const_cast<char *>(image.constData()));
-        rc = sqlite3_deserialize(db, "main", bytes, image.size(), image.size(), SQLITE_DESERIALIZE_READONLY);
+    try {
+        m_db = OpenImageDatabase(reinterpret_cast<const unsigned char *>(image.constData()), std::size_t(image.size()));
+    } catch (const TLookupError &error) {
+        throw TGlossaryError(QString::fromUtf8(error.what()));
     }
-    if (rc == SQLITE_OK) {
-        m_db = db;
-        m_image = image;
-        try {
-            // A sort that outgrows the page cache would spill to a temporary file.
-            Exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
-            // Reading the schema here tells a database from any other bytes.
-            Exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-        } catch (...) {
-            Close();
-            throw;
-        }
-        return;
-    }
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_close_v2(db);
-    throw TGlossaryError(message);
+    m_image = image;
 }
 
 void TSqlConnection::Close()
