@@ -45,7 +45,7 @@ import sys
 import tempfile
 import time
 
-from xsession import Failure, run, start_xvfb, stop, wait_for, window_titled
+from xsession import Failure, run, start_window_manager, start_xvfb, stop, wait_for, window_titled
 
 SKIPPED = 77
 MAIN_TITLE = "Tarvolin:"
@@ -250,8 +250,7 @@ def main():
                    "--pid-file", os.path.join(runtime, "speechd.pid"), "--log-dir", speechd], env)
             wait_for("speech-dispatcher", lambda: os.path.exists(speechd_socket))
 
-            start(["openbox", "--sm-disable"], env)
-            wait_for("the window manager", lambda: run(env, "wmctrl", "-m"))
+            processes.append(start_window_manager(env, log))
 
             prefs = os.path.join(work, "orca-prefs")
             os.mkdir(prefs)

@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-from xsession import Failure, active_window, run, start_xvfb, stop, wait_for, window_titled
+from xsession import Failure, active_window, run, start_window_manager, start_xvfb, stop, wait_for, window_titled
 
 SKIPPED = 77
 MAIN_TITLE = "Tarvolin:"
@@ -73,9 +73,7 @@ def main():
             os.mkdir(runtime, 0o700)
             env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime, HOME=work)
 
-            openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log, stderr=log,
-                                       start_new_session=True)
-            wait_for("the window manager", lambda: run(env, "wmctrl", "-m"))
+            openbox = start_window_manager(env, log)
 
             directory = os.path.join(work, "run")
             os.mkdir(directory)

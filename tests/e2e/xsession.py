@@ -49,6 +49,24 @@ def active_window(env):
     return int(active) if active.isdigit() else None
 
 
+def start_window_manager(env, log, tries=3):
+    """openbox on env's display, returned once the window manager answers. Started
+    again when it gives up at once: it has been seen, now and then, to fail to open
+    a display that Xvfb had just reported ready."""
+    for _ in range(tries):
+        openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log, stderr=log,
+                                   start_new_session=True)
+        try:
+            wait_for("the window manager", lambda: run(env, "wmctrl", "-m") or openbox.poll() is not None)
+        except Failure:
+            stop(openbox)
+            raise
+        if openbox.poll() is None:
+            return openbox
+        time.sleep(0.5)
+    raise Failure(f"openbox could not open the display in {tries} tries")
+
+
 def start_xvfb(log):
     """Xvfb on a display number it finds free itself, which it reports through a pipe."""
     read_end, write_end = os.pipe()
