@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kMailHint = QStringLiteral("E-mail küldése a készítőnek !");
@@ -38,11 +40,11 @@ private:
     QString ExpectedLink(const QString &name)
     {
         if (name == u"Label5")
-            return u"mailto:"_qs + Text("Label5").mid(QStringLiteral("E-mail: ").size());
+            return u"mailto:"_s + Text("Label5").mid(QStringLiteral("E-mail: ").size());
         if (name == u"Label9") {
             QString maker = Text("Label2").mid(QStringLiteral("Készítette: ").size());
             maker.chop(1); // the full stop
-            return u"https://play.google.com/store/apps/developer?id="_qs + maker.replace(u' ', u'+');
+            return u"https://play.google.com/store/apps/developer?id="_s + maker.replace(u' ', u'+');
         }
         if (name.isEmpty())
             return QString();
@@ -87,16 +89,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("italic");
         QTest::addColumn<bool>("link");
 
-        QTest::newRow("name") << u"Label1"_qs << 32 << 32 << true << false << false;
-        QTest::newRow("maker") << u"Label2"_qs << 96 << 24 << true << true << false;
-        QTest::newRow("address") << u"Label3"_qs << 160 << 21 << false << false << false;
-        QTest::newRow("telephone") << u"Label4"_qs << 192 << 21 << false << false << false;
-        QTest::newRow("e-mail") << u"Label5"_qs << 218 << 21 << false << false << true;
-        QTest::newRow("web 1") << u"Label6"_qs << 274 << 21 << false << false << true;
-        QTest::newRow("web 2") << u"Label7"_qs << 308 << 21 << false << false << true;
-        QTest::newRow("web 3") << u"Label8"_qs << 342 << 21 << false << false << true;
-        QTest::newRow("app store") << u"Label9"_qs << 376 << 21 << false << false << true;
-        QTest::newRow("closing") << u"Label13"_qs << 424 << 21 << false << true << false;
+        QTest::newRow("name") << u"Label1"_s << 32 << 32 << true << false << false;
+        QTest::newRow("maker") << u"Label2"_s << 96 << 24 << true << true << false;
+        QTest::newRow("address") << u"Label3"_s << 160 << 21 << false << false << false;
+        QTest::newRow("telephone") << u"Label4"_s << 192 << 21 << false << false << false;
+        QTest::newRow("e-mail") << u"Label5"_s << 218 << 21 << false << false << true;
+        QTest::newRow("web 1") << u"Label6"_s << 274 << 21 << false << false << true;
+        QTest::newRow("web 2") << u"Label7"_s << 308 << 21 << false << false << true;
+        QTest::newRow("web 3") << u"Label8"_s << 342 << 21 << false << false << true;
+        QTest::newRow("app store") << u"Label9"_s << 376 << 21 << false << false << true;
+        QTest::newRow("closing") << u"Label13"_s << 424 << 21 << false << true << false;
     }
 
     void lines()
@@ -129,26 +131,26 @@ private Q_SLOTS:
 
     void fixedTexts()
     {
-        QCOMPARE(Text("Label1"), u"Tarvolin"_qs);
+        QCOMPARE(Text("Label1"), u"Tarvolin"_s);
         QVERIFY(Text("Label2").startsWith(u"Készítette: "));
         QVERIFY(Text("Label2").endsWith(u'.'));
         QVERIFY(Text("Label4").startsWith(u"Tel.: "));
         QVERIFY(Text("Label4").endsWith(u'.'));
         QVERIFY(Text("Label5").startsWith(u"E-mail: "));
-        QCOMPARE(Text("Label9"), u"Android alkalmazások - Google Play "_qs);
+        QCOMPARE(Text("Label9"), u"Android alkalmazások - Google Play "_s);
         for (const char *web : {"Label6", "Label7", "Label8"}) {
             const QUrl url(Text(web));
-            QCOMPARE(url.scheme(), u"http"_qs);
+            QCOMPARE(url.scheme(), u"http"_s);
             QVERIFY2(url.host().endsWith(u".example"), qPrintable(url.host())); // reserved, reaches nobody
-            QCOMPARE(url.path(), u"/"_qs);
+            QCOMPARE(url.path(), u"/"_s);
         }
-        QVERIFY(QUrl(ExpectedLink(u"Label5"_qs)).path().endsWith(u".example"));
+        QVERIFY(QUrl(ExpectedLink(u"Label5"_s)).path().endsWith(u".example"));
         // Accented letters of the developer name stay as they are.
-        QVERIFY(ExpectedLink(u"Label9"_qs).contains(u'Ö'));
-        QCOMPARE(Line(u"Label3"_qs)->palette().color(QPalette::WindowText), QColor(0, 128, 128));
-        QCOMPARE(Line(u"Label13"_qs)->palette().color(QPalette::WindowText), QColor(128, 0, 128));
-        QCOMPARE(Line(u"Label1"_qs)->foregroundRole(), QPalette::Link);
-        QCOMPARE(Line(u"Label2"_qs)->foregroundRole(), QPalette::Highlight);
+        QVERIFY(ExpectedLink(u"Label9"_s).contains(u'Ö'));
+        QCOMPARE(Line(u"Label3"_s)->palette().color(QPalette::WindowText), QColor(0, 128, 128));
+        QCOMPARE(Line(u"Label13"_s)->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+        QCOMPARE(Line(u"Label1"_s)->foregroundRole(), QPalette::Link);
+        QCOMPARE(Line(u"Label2"_s)->foregroundRole(), QPalette::Highlight);
     }
 
     void clicks_data()
@@ -160,23 +162,23 @@ private Q_SLOTS:
         QTest::newRow("maker") << QPoint(335, 100) << QString();
         QTest::newRow("address") << QPoint(335, 170) << QString();
         QTest::newRow("telephone above the overlap") << QPoint(335, 217) << QString();
-        QTest::newRow("e-mail over the telephone, first row") << QPoint(335, 218) << u"Label5"_qs;
-        QTest::newRow("e-mail over the telephone, last row") << QPoint(335, 230) << u"Label5"_qs;
-        QTest::newRow("e-mail far left") << QPoint(12, 240) << u"Label5"_qs;
-        QTest::newRow("e-mail far right") << QPoint(657, 256) << u"Label5"_qs;
+        QTest::newRow("e-mail over the telephone, first row") << QPoint(335, 218) << u"Label5"_s;
+        QTest::newRow("e-mail over the telephone, last row") << QPoint(335, 230) << u"Label5"_s;
+        QTest::newRow("e-mail far left") << QPoint(12, 240) << u"Label5"_s;
+        QTest::newRow("e-mail far right") << QPoint(657, 256) << u"Label5"_s;
         QTest::newRow("left of the boxes") << QPoint(11, 240) << QString();
         QTest::newRow("right of the boxes") << QPoint(658, 240) << QString();
         QTest::newRow("between e-mail and web 1") << QPoint(335, 260) << QString();
-        QTest::newRow("web 1") << QPoint(335, 290) << u"Label6"_qs;
-        QTest::newRow("web 1, last row of its own") << QPoint(335, 307) << u"Label6"_qs;
-        QTest::newRow("web 2 over web 1") << QPoint(335, 308) << u"Label7"_qs;
-        QTest::newRow("web 2 over web 1, last row") << QPoint(30, 312) << u"Label7"_qs;
-        QTest::newRow("web 3 over web 2") << QPoint(600, 342) << u"Label8"_qs;
-        QTest::newRow("web 3 over web 2, last row") << QPoint(335, 346) << u"Label8"_qs;
-        QTest::newRow("web 3, below the overlap") << QPoint(335, 347) << u"Label8"_qs;
-        QTest::newRow("app store over web 3") << QPoint(335, 376) << u"Label9"_qs;
-        QTest::newRow("app store over web 3, last row") << QPoint(640, 380) << u"Label9"_qs;
-        QTest::newRow("app store, bottom row") << QPoint(335, 414) << u"Label9"_qs;
+        QTest::newRow("web 1") << QPoint(335, 290) << u"Label6"_s;
+        QTest::newRow("web 1, last row of its own") << QPoint(335, 307) << u"Label6"_s;
+        QTest::newRow("web 2 over web 1") << QPoint(335, 308) << u"Label7"_s;
+        QTest::newRow("web 2 over web 1, last row") << QPoint(30, 312) << u"Label7"_s;
+        QTest::newRow("web 3 over web 2") << QPoint(600, 342) << u"Label8"_s;
+        QTest::newRow("web 3 over web 2, last row") << QPoint(335, 346) << u"Label8"_s;
+        QTest::newRow("web 3, below the overlap") << QPoint(335, 347) << u"Label8"_s;
+        QTest::newRow("app store over web 3") << QPoint(335, 376) << u"Label9"_s;
+        QTest::newRow("app store over web 3, last row") << QPoint(640, 380) << u"Label9"_s;
+        QTest::newRow("app store, bottom row") << QPoint(335, 414) << u"Label9"_s;
         QTest::newRow("below the app store") << QPoint(335, 415) << QString();
         QTest::newRow("closing line") << QPoint(335, 430) << QString();
     }
@@ -206,7 +208,7 @@ private Q_SLOTS:
 
     void repeatedClicksOpenAgain()
     {
-        QLabel *mail = Line(u"Label5"_qs);
+        QLabel *mail = Line(u"Label5"_s);
         QTest::mouseClick(mail, Qt::LeftButton, {}, QPoint(5, 20));
         QTest::mouseClick(mail, Qt::LeftButton, {}, QPoint(5, 20));
         QCOMPARE(opened.size(), 2);

@@ -35,11 +35,13 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(QAccessible::Role)
 
 namespace {
 
-const QString kWebHint = u"Cím behívása Internet programba !"_qs;
+const QString kWebHint = u"Cím behívása Internet programba !"_s;
 
 QAccessibleInterface *Accessible(QObject *object)
 {
@@ -72,33 +74,33 @@ void RecordEvent(QAccessibleEvent *event)
     QString type;
     switch (event->type()) {
     case QAccessible::Focus:
-        type = u"Focus"_qs;
+        type = u"Focus"_s;
         break;
     case QAccessible::ActiveDescendantChanged:
-        type = u"ActiveDescendant"_qs;
+        type = u"ActiveDescendant"_s;
         break;
     case QAccessible::NameChanged:
-        type = u"NameChanged"_qs;
+        type = u"NameChanged"_s;
         break;
     case QAccessible::TableModelChanged:
         if (static_cast<QAccessibleTableModelChangeEvent *>(event)->modelChangeType()
             == QAccessibleTableModelChangeEvent::ModelReset)
-            g_log.events << u"Reset"_qs;
+            g_log.events << u"Reset"_s;
         return;
     default:
         return;
     }
     if (!part) {
         g_log.events << (iface->role() == QAccessible::Table
-                             ? type + u" table"_qs
-                             : u"%1 %2 %3"_qs.arg(type, iface->object()->objectName(), iface->text(QAccessible::Name)));
+                             ? type + u" table"_s
+                             : u"%1 %2 %3"_s.arg(type, iface->object()->objectName(), iface->text(QAccessible::Name)));
         return;
     }
     if (event->type() == QAccessible::Focus)
         g_log.described << iface->text(QAccessible::Description);
     const int index =
         iface->tableCellInterface() ? iface->tableCellInterface()->rowIndex() : owner->indexOfChild(iface);
-    g_log.events << u"%1 %2 %3"_qs.arg(type).arg(index).arg(iface->text(QAccessible::Name));
+    g_log.events << u"%1 %2 %3"_s.arg(type).arg(index).arg(iface->text(QAccessible::Name));
 }
 
 } // namespace
@@ -123,13 +125,13 @@ private:
     std::unique_ptr<TForm2> m_glossaryDetail;
     QStringList m_opened;
 
-    TEntryGrid *Grid() { return m_glossary->findChild<TEntryGrid *>(u"DBGrid1"_qs); }
+    TEntryGrid *Grid() { return m_glossary->findChild<TEntryGrid *>(u"DBGrid1"_s); }
     QAccessibleTableInterface *GridTable() { return Accessible(Grid())->tableInterface(); }
 
     // The full list, its first entry current, the grid holding the focus; nothing logged.
     void StartOnFullList()
     {
-        m_glossary->findChild<QTabWidget *>(u"PageControl1"_qs)->setCurrentIndex(0);
+        m_glossary->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(0);
         m_glossary->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_glossary.get()));
         m_glossary->EntryList().ShowAll();
@@ -147,13 +149,13 @@ private:
         if (action == u"Down") {
             QTest::keyClick(Grid(), Qt::Key_Down);
         } else if (action == u"detail window step") {
-            m_glossaryDetail->findChild<QAbstractButton *>(u"nbNext"_qs)->click();
+            m_glossaryDetail->findChild<QAbstractButton *>(u"nbNext"_s)->click();
         } else {
             // On the search page, from the term box or the reset button, as a user clicks.
-            m_glossary->findChild<QTabWidget *>(u"PageControl1"_qs)->setCurrentIndex(1);
-            auto *edit = m_glossary->findChild<QLineEdit *>(u"Edit1"_qs);
+            m_glossary->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+            auto *edit = m_glossary->findChild<QLineEdit *>(u"Edit1"_s);
             const bool reset = action == u"reset";
-            auto *button = m_glossary->findChild<QPushButton *>(reset ? u"BitBtn2"_qs : u"BitBtn1"_qs);
+            auto *button = m_glossary->findChild<QPushButton *>(reset ? u"BitBtn2"_s : u"BitBtn1"_s);
             edit->setText(reset ? QString() : action.section(u' ', 1));
             (reset ? static_cast<QWidget *>(button) : edit)->setFocus();
             QCoreApplication::processEvents();
@@ -242,54 +244,54 @@ private Q_SLOTS:
                 << QString::fromLatin1(window) << QString::fromLatin1(object) << name << role << description;
         };
         // The main window, its menu, pages and status bar.
-        row("Form1", "Form1", u"Tarvolin:"_qs, QAccessible::Window);
-        row("Form1", "MainMenu1", u"Menü"_qs, QAccessible::MenuBar);
-        row("Form1", "PageControl1", u"Lapok"_qs, QAccessible::Client);
+        row("Form1", "Form1", u"Tarvolin:"_s, QAccessible::Window);
+        row("Form1", "MainMenu1", u"Menü"_s, QAccessible::MenuBar);
+        row("Form1", "PageControl1", u"Lapok"_s, QAccessible::Client);
         // Layout only, passed over: no "layered pane", no "frame".
         row("Form1", "qt_tabwidget_stackedwidget", QString(), QAccessible::Client);
-        row("Form1", "ScrollLeftButton", u"Görgetés balra"_qs, QAccessible::Button);
-        row("Form1", "ScrollRightButton", u"Görgetés jobbra"_qs, QAccessible::Button);
+        row("Form1", "ScrollLeftButton", u"Görgetés balra"_s, QAccessible::Button);
+        row("Form1", "ScrollRightButton", u"Görgetés jobbra"_s, QAccessible::Button);
         // The browse page.
-        row("Form1", "TabSheet1", u"Lexikon"_qs, QAccessible::Client);
-        row("Form1", "DBGrid1", u"Fogalmak"_qs, QAccessible::Table, u"Dupla klikk: aktuális tétel megtekintése."_qs);
-        row("Form1", "DBMemo1", u"Leírás"_qs, QAccessible::EditableText, u"Az aktuális fogalom leírása"_qs);
+        row("Form1", "TabSheet1", u"Lexikon"_s, QAccessible::Client);
+        row("Form1", "DBGrid1", u"Fogalmak"_s, QAccessible::Table, u"Dupla klikk: aktuális tétel megtekintése."_s);
+        row("Form1", "DBMemo1", u"Leírás"_s, QAccessible::EditableText, u"Az aktuális fogalom leírása"_s);
         // The search page.
-        row("Form1", "TabSheet2", u"Keresés"_qs, QAccessible::Client);
-        row("Form1", "Label10", u"Keresendő kifejezés:"_qs, QAccessible::StaticText);
-        row("Form1", "Edit1", u"Keresendő kifejezés"_qs, QAccessible::EditableText,
-            u"Ezt a szövegrészt keresi a program a fogalmakban és a leírásokban"_qs);
-        row("Form1", "BitBtn1", u"Keresés indítása"_qs, QAccessible::Button,
-            u"A keresendő kifejezést tartalmazó tételek listázása"_qs);
-        row("Form1", "Label11", u"Keresés eredménye /találat/:"_qs, QAccessible::StaticText);
-        row("Form1", "Label12", u"Találatok száma: 12"_qs, QAccessible::StaticText,
-            u"A legutóbbi keresés vagy alaphelyzet után listázott tételek száma"_qs);
-        row("Form1", "BitBtn2", u"Korábbi keresés törlése /alaphelyzet/"_qs, QAccessible::Button,
-            u"A teljes lista visszaállítása"_qs);
+        row("Form1", "TabSheet2", u"Keresés"_s, QAccessible::Client);
+        row("Form1", "Label10", u"Keresendő kifejezés:"_s, QAccessible::StaticText);
+        row("Form1", "Edit1", u"Keresendő kifejezés"_s, QAccessible::EditableText,
+            u"Ezt a szövegrészt keresi a program a fogalmakban és a leírásokban"_s);
+        row("Form1", "BitBtn1", u"Keresés indítása"_s, QAccessible::Button,
+            u"A keresendő kifejezést tartalmazó tételek listázása"_s);
+        row("Form1", "Label11", u"Keresés eredménye /találat/:"_s, QAccessible::StaticText);
+        row("Form1", "Label12", u"Találatok száma: 12"_s, QAccessible::StaticText,
+            u"A legutóbbi keresés vagy alaphelyzet után listázott tételek száma"_s);
+        row("Form1", "BitBtn2", u"Korábbi keresés törlése /alaphelyzet/"_s, QAccessible::Button,
+            u"A teljes lista visszaállítása"_s);
         // The about page: plain lines are text, the link lines links described by their hints.
-        row("Form1", "TabSheet3", u"Bemutatkozás"_qs, QAccessible::Client);
-        row("Form1", "Label1", u"Tarvolin"_qs, QAccessible::StaticText);
-        row("Form1", "Label4", u"Tel.: +36 (00) 555-0100."_qs, QAccessible::StaticText);
-        row("Form1", "Label5", u"E-mail: odon@tarvoly.example"_qs, QAccessible::Link,
-            u"E-mail küldése a készítőnek !"_qs);
-        row("Form1", "Label6", u"http://www.tarvoly.example/"_qs, QAccessible::Link, kWebHint);
-        row("Form1", "Label7", u"http://tarvolin.example/"_qs, QAccessible::Link, kWebHint);
-        row("Form1", "Label8", u"http://szoftver.tarvoly.example/"_qs, QAccessible::Link, kWebHint);
-        row("Form1", "Label9", u"Android alkalmazások - Google Play"_qs, QAccessible::Link, kWebHint);
-        row("Form1", "Label13", u"Jó munkát és kellemes böngészést kívánok!"_qs, QAccessible::StaticText);
+        row("Form1", "TabSheet3", u"Bemutatkozás"_s, QAccessible::Client);
+        row("Form1", "Label1", u"Tarvolin"_s, QAccessible::StaticText);
+        row("Form1", "Label4", u"Tel.: +36 (00) 555-0100."_s, QAccessible::StaticText);
+        row("Form1", "Label5", u"E-mail: odon@tarvoly.example"_s, QAccessible::Link,
+            u"E-mail küldése a készítőnek !"_s);
+        row("Form1", "Label6", u"http://www.tarvoly.example/"_s, QAccessible::Link, kWebHint);
+        row("Form1", "Label7", u"http://tarvolin.example/"_s, QAccessible::Link, kWebHint);
+        row("Form1", "Label8", u"http://szoftver.tarvoly.example/"_s, QAccessible::Link, kWebHint);
+        row("Form1", "Label9", u"Android alkalmazások - Google Play"_s, QAccessible::Link, kWebHint);
+        row("Form1", "Label13", u"Jó munkát és kellemes böngészést kívánok!"_s, QAccessible::StaticText);
         // The detail window: the term is named by itself, the arrows by their hints.
         // The window and its description box carry the term too, for the title and where-am-I.
-        row("Form2", "Form2", u" Találat: T00000"_qs, QAccessible::Dialog);
-        row("Form2", "Label1", u"T00000"_qs, QAccessible::StaticText, u"Fogalom"_qs);
-        row("Form2", "Memo1", u"T00000"_qs, QAccessible::EditableText, u"Az aktuális fogalom leírása"_qs);
+        row("Form2", "Form2", u" Találat: T00000"_s, QAccessible::Dialog);
+        row("Form2", "Label1", u"T00000"_s, QAccessible::StaticText, u"Fogalom"_s);
+        row("Form2", "Memo1", u"T00000"_s, QAccessible::EditableText, u"Az aktuális fogalom leírása"_s);
         row("Form2", "Panel1", QString(), QAccessible::Client);
         row("Form2", "Panel2", QString(), QAccessible::Client);
-        row("Form2", "BitBtn1", u"Fotó"_qs, QAccessible::Button);
-        row("Form2", "BitBtn2", u"Felolvas"_qs, QAccessible::Button);
-        row("Form2", "DBNavigator1", u"Léptetés a tételek között"_qs, QAccessible::Client);
-        row("Form2", "nbFirst", u"Első rekord"_qs, QAccessible::Button, u"Első rekord !"_qs);
-        row("Form2", "nbPrior", u"Előző rekord"_qs, QAccessible::Button, u"Előző rekord !"_qs);
-        row("Form2", "nbNext", u"Következő rekord"_qs, QAccessible::Button, u"Következő rekord !"_qs);
-        row("Form2", "nbLast", u"Utolsó rekord"_qs, QAccessible::Button, u"Utolsó rekord !"_qs);
+        row("Form2", "BitBtn1", u"Fotó"_s, QAccessible::Button);
+        row("Form2", "BitBtn2", u"Felolvas"_s, QAccessible::Button);
+        row("Form2", "DBNavigator1", u"Léptetés a tételek között"_s, QAccessible::Client);
+        row("Form2", "nbFirst", u"Első rekord"_s, QAccessible::Button, u"Első rekord !"_s);
+        row("Form2", "nbPrior", u"Előző rekord"_s, QAccessible::Button, u"Előző rekord !"_s);
+        row("Form2", "nbNext", u"Következő rekord"_s, QAccessible::Button, u"Következő rekord !"_s);
+        row("Form2", "nbLast", u"Utolsó rekord"_s, QAccessible::Button, u"Utolsó rekord !"_s);
     }
 
     void controls()
@@ -311,8 +313,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("deepest"); // proof that the walk got to the bottom
-        QTest::newRow("main window") << u"Form1"_qs << u"Label9"_qs;
-        QTest::newRow("detail window") << u"Form2"_qs << u"nbLast"_qs;
+        QTest::newRow("main window") << u"Form1"_s << u"Label9"_s;
+        QTest::newRow("detail window") << u"Form2"_s << u"nbLast"_s;
     }
 
     void everyControlIsNamed()
@@ -347,7 +349,7 @@ private Q_SLOTS:
                 walk(node->child(i), here);
         };
         // Only the page on show is in the tree: walk it with each page on show.
-        auto *pages = root->findChild<QTabWidget *>(u"PageControl1"_qs);
+        auto *pages = root->findChild<QTabWidget *>(u"PageControl1"_s);
         for (int page = 0; page < (pages ? pages->count() : 1); ++page) {
             if (pages)
                 pages->setCurrentIndex(page);
@@ -377,10 +379,10 @@ private Q_SLOTS:
     {
         QFETCH(int, panel);
         QFETCH(bool, shown);
-        auto *bar = m_form1->findChild<TStatusBar *>(u"StatusBar1"_qs);
+        auto *bar = m_form1->findChild<TStatusBar *>(u"StatusBar1"_s);
         QAccessibleInterface *iface = Accessible(bar);
         QVERIFY(iface);
-        QCOMPARE(iface->text(QAccessible::Name), u"Állapotsor"_qs);
+        QCOMPARE(iface->text(QAccessible::Name), u"Állapotsor"_s);
         QCOMPARE(iface->role(), QAccessible::StatusBar);
         QCOMPARE(iface->childCount(), 2);
         QAccessibleInterface *text = iface->child(panel);
@@ -396,11 +398,11 @@ private Q_SLOTS:
         if (panel == TForm1::kClockPanel)
             m_form1->Timer1Timer(); // a tick; no event loop runs until the log is read
         else
-            bar->SetPanelText(panel, u"Névjegy !"_qs);
+            bar->SetPanelText(panel, u"Névjegy !"_s);
         const QString now = bar->PanelText(panel);
         QVERIFY(!now.isEmpty());
         QCOMPARE(text->text(QAccessible::Name), now);
-        const QStringList told = {u"NameChanged %1 %2"_qs.arg(panel).arg(now)};
+        const QStringList told = {u"NameChanged %1 %2"_s.arg(panel).arg(now)};
         QCOMPARE(g_log.events, shown ? told : QStringList());
         bar->SetPanelText(panel, now); // the same text again: nothing new to tell
         QCOMPARE(g_log.events, shown ? told : QStringList());
@@ -423,11 +425,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("current"); // the entry, from 0; -1 for none
         QTest::addColumn<bool>("newList");
-        QTest::newRow("key") << u"Down"_qs << 726 << 1 << false;
-        QTest::newRow("detail window") << u"detail window step"_qs << 726 << 1 << false;
-        QTest::newRow("search, 20 hits") << u"search cpu"_qs << 20 << 0 << true;
-        QTest::newRow("search, no hits") << u"search qxz"_qs << 0 << -1 << true;
-        QTest::newRow("reset") << u"reset"_qs << 726 << 0 << true;
+        QTest::newRow("key") << u"Down"_s << 726 << 1 << false;
+        QTest::newRow("detail window") << u"detail window step"_s << 726 << 1 << false;
+        QTest::newRow("search, 20 hits") << u"search cpu"_s << 20 << 0 << true;
+        QTest::newRow("search, no hits") << u"search qxz"_s << 0 << -1 << true;
+        QTest::newRow("reset") << u"reset"_s << 726 << 0 << true;
     }
 
     void gridFollowsTheCurrentEntry()
@@ -438,7 +440,7 @@ private Q_SLOTS:
         QFETCH(bool, newList);
         StartOnFullList();
         if (action == u"reset")
-            m_glossary->EntryList().Search(u"cpu"_qs); // something to reset from
+            m_glossary->EntryList().Search(u"cpu"_s); // something to reset from
         g_log.events.clear();
         g_log.described.clear();
         Act(action);
@@ -448,9 +450,9 @@ private Q_SLOTS:
         const QString term = current >= 0 ? list.Current()->KIF : QString();
         QStringList expected;
         if (newList) // closed, opened, and the grid has the focus again
-            expected << u"Reset"_qs << u"Reset"_qs << u"Focus table"_qs;
+            expected << u"Reset"_s << u"Reset"_s << u"Focus table"_s;
         if (current >= 0)
-            expected << u"Focus %1 %2"_qs.arg(current).arg(term) << u"ActiveDescendant %1 %2"_qs.arg(current).arg(term);
+            expected << u"Focus %1 %2"_s.arg(current).arg(term) << u"ActiveDescendant %1 %2"_s.arg(current).arg(term);
         QTRY_COMPARE(g_log.events, expected);
         QVERIFY(Grid()->hasFocus());
         // The cell that took the focus is described by its entry's description, read after the term.
@@ -461,11 +463,11 @@ private Q_SLOTS:
         QVERIFY(table);
         QCOMPARE(table->rowCount(), rows);
         QCOMPARE(table->columnCount(), 1);
-        QCOMPARE(table->columnDescription(0), u"Cím"_qs);
+        QCOMPARE(table->columnDescription(0), u"Cím"_s);
         QAccessibleInterface *grid = Accessible(Grid());
         QCOMPARE(grid->childCount(), 1 + rows);
         QCOMPARE(grid->child(0)->role(), QAccessible::ColumnHeader);
-        QCOMPARE(grid->child(0)->text(QAccessible::Name), u"Cím"_qs);
+        QCOMPARE(grid->child(0)->text(QAccessible::Name), u"Cím"_s);
         QCOMPARE(table->selectedRows(), current >= 0 ? QList<int>{current} : QList<int>{});
         QAccessibleInterface *cell = grid->focusChild();
         if (current < 0) {
@@ -495,11 +497,11 @@ private Q_SLOTS:
     void gridMovedElsewhereClaimsNoFocus()
     {
         StartOnFullList();
-        m_glossary->findChild<QTabWidget *>(u"PageControl1"_qs)->setCurrentIndex(1);
-        m_glossary->findChild<QLineEdit *>(u"Edit1"_qs)->setFocus();
+        m_glossary->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        m_glossary->findChild<QLineEdit *>(u"Edit1"_s)->setFocus();
         QTRY_VERIFY(!Grid()->hasFocus());
         g_log.events.clear();
-        m_glossaryDetail->findChild<QAbstractButton *>(u"nbNext"_qs)->click();
+        m_glossaryDetail->findChild<QAbstractButton *>(u"nbNext"_s)->click();
         QCoreApplication::processEvents();
         QCOMPARE(g_log.events, QStringList());
         QCOMPARE(GridTable()->selectedRows(), QList<int>{1});
@@ -531,19 +533,19 @@ private Q_SLOTS:
         QVERIFY(cell->state().selected);
         QVERIFY(!cell->state().offscreen);
         QCOMPARE(g_log.events,
-                 QStringList({u"Focus %1 %2"_qs.arg(far).arg(term), u"ActiveDescendant %1 %2"_qs.arg(far).arg(term)}));
+                 QStringList({u"Focus %1 %2"_s.arg(far).arg(term), u"ActiveDescendant %1 %2"_s.arg(far).arg(term)}));
     }
 
     void hitCountIsNamedWithTheNewCount()
     {
-        auto *edit = m_form1->findChild<QLineEdit *>(u"Edit1"_qs);
-        edit->setText(u"T0001"_qs);
-        m_form1->findChild<QPushButton *>(u"BitBtn1"_qs)->click();
-        QCOMPARE(Accessible(m_form1->findChild<QLabel *>(u"Label12"_qs))->text(QAccessible::Name),
-                 u"Találatok száma: 2"_qs);
-        m_form1->findChild<QPushButton *>(u"BitBtn2"_qs)->click();
-        QCOMPARE(Accessible(m_form1->findChild<QLabel *>(u"Label12"_qs))->text(QAccessible::Name),
-                 u"Találatok száma: 12"_qs);
+        auto *edit = m_form1->findChild<QLineEdit *>(u"Edit1"_s);
+        edit->setText(u"T0001"_s);
+        m_form1->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+        QCOMPARE(Accessible(m_form1->findChild<QLabel *>(u"Label12"_s))->text(QAccessible::Name),
+                 u"Találatok száma: 2"_s);
+        m_form1->findChild<QPushButton *>(u"BitBtn2"_s)->click();
+        QCOMPARE(Accessible(m_form1->findChild<QLabel *>(u"Label12"_s))->text(QAccessible::Name),
+                 u"Találatok száma: 12"_s);
     }
 
     // A screen reader's press opens the link as a click does; plain lines offer no action.
@@ -551,11 +553,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("link");
-        QTest::newRow("e-mail") << u"Label5"_qs << u"mailto:odon@tarvoly.example"_qs;
-        QTest::newRow("web") << u"Label7"_qs << u"http://tarvolin.example/"_qs;
+        QTest::newRow("e-mail") << u"Label5"_s << u"mailto:odon@tarvoly.example"_s;
+        QTest::newRow("web") << u"Label7"_s << u"http://tarvolin.example/"_s;
         QTest::newRow("app store")
-            << u"Label9"_qs << QUrl(u"https://play.google.com/store/apps/developer?id=Tarvoly+Ödön"_qs).toString();
-        QTest::newRow("telephone, no link") << u"Label4"_qs << QString();
+            << u"Label9"_s << QUrl(u"https://play.google.com/store/apps/developer?id=Tarvoly+Ödön"_s).toString();
+        QTest::newRow("telephone, no link") << u"Label4"_s << QString();
     }
 
     void linksOpenWhenPressed()
@@ -588,19 +590,19 @@ private Q_SLOTS:
         m_form2->show();
         m_form2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
-        QWidget *memo = Control(u"Form2"_qs, u"Memo1"_qs);
+        QWidget *memo = Control(u"Form2"_s, u"Memo1"_s);
         QTRY_VERIFY(memo->hasFocus());
         const QAccessible::Id before = QAccessible::uniqueId(Accessible(memo));
         g_log.watched = {m_form2.get(), memo};
         g_log.events.clear();
 
-        QAccessibleActionInterface *press = Accessible(Control(u"Form2"_qs, u"nbNext"_qs))->actionInterface();
+        QAccessibleActionInterface *press = Accessible(Control(u"Form2"_s, u"nbNext"_s))->actionInterface();
         QVERIFY(press);
         press->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(list.RecNo(), 2);
         const QString term = list.Current()->KIF;
-        QCOMPARE(g_log.events, QStringList({u"NameChanged Form2  Találat: %1"_qs.arg(term),
-                                            u"NameChanged Memo1 %1"_qs.arg(term), u"Focus Memo1 %1"_qs.arg(term)}));
+        QCOMPARE(g_log.events, QStringList({u"NameChanged Form2  Találat: %1"_s.arg(term),
+                                            u"NameChanged Memo1 %1"_s.arg(term), u"Focus Memo1 %1"_s.arg(term)}));
         QCOMPARE(Accessible(memo)->text(QAccessible::Name), term);
         QVERIFY(QAccessible::uniqueId(Accessible(memo)) != before);
         QVERIFY(memo->hasFocus());

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestAppIdentity : public QObject {
     Q_OBJECT
 
@@ -20,12 +22,12 @@ private Q_SLOTS:
     {
         const QFileInfo entry(QStringLiteral(TARVOLIN_DESKTOP_FILE));
         QVERIFY2(entry.exists(), qPrintable(entry.filePath()));
-        QCOMPARE(QGuiApplication::desktopFileName() + u".desktop"_qs, entry.fileName());
+        QCOMPARE(QGuiApplication::desktopFileName() + u".desktop"_s, entry.fileName());
 
         QFile file(entry.filePath());
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString text = QString::fromUtf8(file.readAll());
-        QVERIFY(text.contains(u"\nIcon="_qs + QGuiApplication::desktopFileName() + u'\n'));
+        QVERIFY(text.contains(u"\nIcon="_s + QGuiApplication::desktopFileName() + u'\n'));
     }
 
     // One picture of 256 x 171 pixels, every pixel opaque, a picture indeed, and
@@ -43,7 +45,7 @@ private Q_SLOTS:
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb pixel = image.pixel(x, y);
                 if (qAlpha(pixel) != 255)
-                    QFAIL(qPrintable(u"pixel (%1, %2) has alpha %3"_qs.arg(x).arg(y).arg(qAlpha(pixel))));
+                    QFAIL(qPrintable(u"pixel (%1, %2) has alpha %3"_s.arg(x).arg(y).arg(qAlpha(pixel))));
                 colours.insert(pixel);
             }
         }

@@ -27,6 +27,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The page and its detail window over a fresh list, shown and active.
@@ -38,8 +40,8 @@ struct TBrowseWindow {
         page->resize(673, 486);
         form2 = std::make_unique<TForm2>(*data.list, page.get());
         page->SetDetailWindow(form2.get());
-        grid = page->findChild<TEntryGrid *>(u"DBGrid1"_qs);
-        memo = page->findChild<TDescriptionMemo *>(u"DBMemo1"_qs);
+        grid = page->findChild<TEntryGrid *>(u"DBGrid1"_s);
+        memo = page->findChild<TDescriptionMemo *>(u"DBMemo1"_s);
         page->show();
         page->activateWindow();
     }
@@ -76,7 +78,7 @@ public:
     void RecordChanged(TEntryField field) override
     {
         if (armed && field == TEntryField::LEIRAS)
-            throw TGlossaryError(u"A leírás nem adható át"_qs);
+            throw TGlossaryError(u"A leírás nem adható át"_s);
     }
 };
 
@@ -93,17 +95,17 @@ private Q_SLOTS:
     void layoutAndHints()
     {
         TBrowseWindow w(NumberedRows(5));
-        QCOMPARE(w.page->objectName(), u"TabSheet1"_qs);
+        QCOMPARE(w.page->objectName(), u"TabSheet1"_s);
         QCOMPARE(w.grid->geometry(), QRect(3, 3, 310, 470));
         QCOMPARE(w.memo->geometry(), QRect(328, 3, 329, 470));
-        QCOMPARE(w.grid->model()->headerData(0, Qt::Horizontal).toString(), u"Cím"_qs);
+        QCOMPARE(w.grid->model()->headerData(0, Qt::Horizontal).toString(), u"Cím"_s);
         QCOMPARE(w.grid->columnWidth(0), TEntryGrid::kTermColumnWidth);
         QCOMPARE(w.grid->model()->columnCount(), 1);
         QVERIFY(!w.grid->verticalHeader()->isHidden()); // the indicator column
-        QCOMPARE(Hints::HintOf(w.grid), u"Dupla klikk: megtekintés.|Dupla klikk: aktuális tétel megtekintése."_qs);
+        QCOMPARE(Hints::HintOf(w.grid), u"Dupla klikk: megtekintés.|Dupla klikk: aktuális tétel megtekintése."_s);
         QVERIFY(w.grid->toolTip().isEmpty());
         QVERIFY(Hints::NearestHint(w.memo).isEmpty());
-        QVERIFY(Hints::NearestHint(w.grid->viewport()).startsWith(u"Dupla klikk"_qs));
+        QVERIFY(Hints::NearestHint(w.grid->viewport()).startsWith(u"Dupla klikk"_s));
         QCOMPARE(w.memo->toPlainText(), w.List().Current()->LEIRAS);
     }
 
@@ -310,10 +312,10 @@ private Q_SLOTS:
 
     void scrollBarOnlyForMoreThanOneEntry()
     {
-        TBrowseWindow w({{u"Egyetlen"_qs, u"Leírás"_qs}});
+        TBrowseWindow w({{u"Egyetlen"_s, u"Leírás"_s}});
         QVERIFY(QTest::qWaitForWindowExposed(w.page.get()));
         QVERIFY(!w.grid->verticalScrollBar()->isVisible());
-        w.List().Search(u"nincs ilyen"_qs);
+        w.List().Search(u"nincs ilyen"_s);
         QVERIFY(!w.grid->verticalScrollBar()->isVisible());
         QCOMPARE(w.grid->Rows().rowCount(), 0);
         QVERIFY(w.memo->toPlainText().isEmpty());
@@ -380,9 +382,9 @@ private Q_SLOTS:
                 seen.shown = w.form2->isVisible();
                 seen.modal = QApplication::activeModalWidget() == w.form2.get();
                 const auto button = [&](const QString &name) { return w.form2->findChild<QPushButton *>(name); };
-                seen.buttonsOff = !button(u"BitBtn1"_qs)->isEnabled() && !button(u"BitBtn2"_qs)->isEnabled();
-                seen.term = w.form2->findChild<QLabel *>(u"Label1"_qs)->text();
-                seen.description = w.form2->findChild<QPlainTextEdit *>(u"Memo1"_qs)->toPlainText();
+                seen.buttonsOff = !button(u"BitBtn1"_s)->isEnabled() && !button(u"BitBtn2"_s)->isEnabled();
+                seen.term = w.form2->findChild<QLabel *>(u"Label1"_s)->text();
+                seen.description = w.form2->findChild<QPlainTextEdit *>(u"Memo1"_s)->toPlainText();
                 w.form2->reject();
             });
         };
@@ -391,8 +393,8 @@ private Q_SLOTS:
             QAccessibleInterface *cell =
                 QAccessible::queryAccessibleInterface(w.grid)->tableInterface()->cellAt(expected - 1, 0);
             QVERIFY(cell && cell->actionInterface());
-            QCOMPARE(cell->actionInterface()->actionNames(), QStringList{u"Megtekintés"_qs});
-            cell->actionInterface()->doAction(u"Megtekintés"_qs);
+            QCOMPARE(cell->actionInterface()->actionNames(), QStringList{u"Megtekintés"_s});
+            cell->actionInterface()->doAction(u"Megtekintés"_s);
             QVERIFY(!w.form2->isVisible());
             inspect();
             QTRY_VERIFY(seen.shown);
@@ -427,7 +429,7 @@ private Q_SLOTS:
         page->resize(673, 486);
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        auto *grid = page->findChild<TEntryGrid *>(u"DBGrid1"_qs);
+        auto *grid = page->findChild<TEntryGrid *>(u"DBGrid1"_s);
         QVERIFY(!main.findChild<TForm2 *>());
         data.list->SetRecNo(4);
 
@@ -439,7 +441,7 @@ private Q_SLOTS:
                 opened << form2;
                 if (!form2)
                     return;
-                terms << form2->findChild<QLabel *>(u"Label1"_qs)->text();
+                terms << form2->findChild<QLabel *>(u"Label1"_s)->text();
                 form2->reject();
             });
             QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
@@ -452,7 +454,7 @@ private Q_SLOTS:
         QVERIFY(opened.first());
         QCOMPARE(opened.first(), opened.last());
         QCOMPARE(opened.first()->parent(), &main);
-        QCOMPARE(terms, QStringList({u"T00003"_qs, u"T00008"_qs})); // the entries current at each
+        QCOMPARE(terms, QStringList({u"T00003"_s, u"T00008"_s})); // the entries current at each
         QCOMPARE(main.findChildren<TForm2 *>().size(), 1);
     }
 
@@ -484,7 +486,7 @@ private Q_SLOTS:
 
         TBrowseWindow w(NumberedRows(3));
         QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
-        QApplication::clipboard()->setText(u"vágólap"_qs);
+        QApplication::clipboard()->setText(u"vágólap"_s);
         const QString stored = w.List().Current()->LEIRAS;
         w.memo->setFocus();
         w.memo->selectAll();
@@ -515,9 +517,9 @@ private Q_SLOTS:
         QTest::mouseClick(w.memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(w.memo->hasFocus());
         QTest::keyClick(w.memo, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(w.memo, u" uj"_qs);
+        QTest::keyClicks(w.memo, u" uj"_s);
         QCOMPARE(w.List().State(), TDataSetState::dsEdit);
-        QCOMPARE(w.memo->toPlainText(), first.LEIRAS + u" uj"_qs);
+        QCOMPARE(w.memo->toPlainText(), first.LEIRAS + u" uj"_s);
 
         if (move == u"grid key") {
             QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.RowCentre(0));
@@ -534,7 +536,7 @@ private Q_SLOTS:
 
         QCOMPARE(w.List().RecNo(), 2);
         QCOMPARE(w.List().State(), TDataSetState::dsBrowse);
-        QCOMPARE(w.data.StoredDescription(*first.AZ), first.LEIRAS + u" uj"_qs);
+        QCOMPARE(w.data.StoredDescription(*first.AZ), first.LEIRAS + u" uj"_s);
         QCOMPARE(w.memo->toPlainText(), w.List().Current()->LEIRAS);
         QVERIFY(!w.memo->Modified());
     }
@@ -545,7 +547,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
         const TGlossaryEntry first = *w.List().Current();
         w.memo->setFocus();
-        QTest::keyClicks(w.memo, u"elgepeles"_qs);
+        QTest::keyClicks(w.memo, u"elgepeles"_s);
         QVERIFY(w.memo->toPlainText() != first.LEIRAS);
 
         QTest::keyClick(w.memo, Qt::Key_Escape);
@@ -567,14 +569,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
         const TGlossaryEntry first = *w.List().Current();
         w.memo->setFocus();
-        QTest::keyClicks(w.memo, u"X"_qs);
+        QTest::keyClicks(w.memo, u"X"_s);
         const QString typed = w.memo->toPlainText();
 
         refusing.armed = true;
         {
             TErrorBoxAnswerer answerer;
             QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.RowCentre(2));
-            QTRY_COMPARE(answerer.texts, QStringList{u"A leírás nem adható át."_qs});
+            QTRY_COMPARE(answerer.texts, QStringList{u"A leírás nem adható át."_s});
         }
         // The offscreen platform does not hand activation back after a message box.
         w.page->activateWindow();

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Two sizes, each with its own disabled look, so that a wrong size or mode shows.
@@ -102,7 +104,7 @@ private Q_SLOTS:
         QStyle *base = style->baseStyle();
 
         QMenuBar bar;
-        const auto *overflow = bar.findChild<QToolButton *>(u"qt_menubar_ext_button"_qs);
+        const auto *overflow = bar.findChild<QToolButton *>(u"qt_menubar_ext_button"_s);
         QVERIFY(overflow);
         const QIcon own = base->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, &bar);
         QCOMPARE(overflow->icon().pixmap(16).toImage(), own.pixmap(16).toImage());

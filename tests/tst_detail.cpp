@@ -23,11 +23,13 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QList<TRow> ThreeRows()
 {
-    return {{u"Gamma"_qs, u"harmadik"_qs}, {u"Alfa"_qs, u"első"_qs}, {u"Drag & Drop"_qs, u"második"_qs}};
+    return {{u"Gamma"_s, u"harmadik"_s}, {u"Alfa"_s, u"első"_s}, {u"Drag & Drop"_s, u"második"_s}};
 }
 
 // Which navigator buttons are enabled, as letters: F first, P prior, N next, L last, "." off.
@@ -48,15 +50,15 @@ template <typename T> T *Control(TForm2 &form, const QString &name)
 }
 QLabel *Label1(TForm2 &form)
 {
-    return Control<QLabel>(form, u"Label1"_qs);
+    return Control<QLabel>(form, u"Label1"_s);
 }
 QPlainTextEdit *Memo1(TForm2 &form)
 {
-    return Control<QPlainTextEdit>(form, u"Memo1"_qs);
+    return Control<QPlainTextEdit>(form, u"Memo1"_s);
 }
 TDBNavigator *DBNavigator1(TForm2 &form)
 {
-    return Control<TDBNavigator>(form, u"DBNavigator1"_qs);
+    return Control<TDBNavigator>(form, u"DBNavigator1"_s);
 }
 
 QPushButton *Button(TForm2 &form, TDBNavigator::TNavigateBtn which)
@@ -79,24 +81,24 @@ private Q_SLOTS:
         TListFixture f(ThreeRows());
         f.list->ShowAll();
         TForm2 form(*f.list);
-        QCOMPARE(form.objectName(), u"Form2"_qs);
-        QCOMPARE(form.windowTitle(), u" Találat:"_qs);
+        QCOMPARE(form.objectName(), u"Form2"_s);
+        QCOMPARE(form.windowTitle(), u" Találat:"_s);
         QCOMPARE(form.size(), QSize(410, 490));
         QCOMPARE(form.minimumSize(), form.maximumSize());
         QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(Control<QFrame>(form, u"Panel1"_qs)->geometry(), QRect(0, 0, 410, 73));
+        QCOMPARE(Control<QFrame>(form, u"Panel1"_s)->geometry(), QRect(0, 0, 410, 73));
         QCOMPARE(Label1(form)->geometry(), QRect(7, 16, 385, 51));
-        QCOMPARE(Control<QFrame>(form, u"Panel2"_qs)->geometry(), QRect(0, 73, 410, 417));
+        QCOMPARE(Control<QFrame>(form, u"Panel2"_s)->geometry(), QRect(0, 73, 410, 417));
         QCOMPARE(Memo1(form)->geometry(), QRect(7, 7, 396, 292));
-        QCOMPARE(Control<QPushButton>(form, u"BitBtn1"_qs)->geometry(), QRect(24, 320, 177, 25));
-        QCOMPARE(Control<QPushButton>(form, u"BitBtn2"_qs)->geometry(), QRect(215, 320, 178, 25));
+        QCOMPARE(Control<QPushButton>(form, u"BitBtn1"_s)->geometry(), QRect(24, 320, 177, 25));
+        QCOMPARE(Control<QPushButton>(form, u"BitBtn2"_s)->geometry(), QRect(215, 320, 178, 25));
         QCOMPARE(DBNavigator1(form)->geometry(), QRect(24, 360, 368, 33));
-        QCOMPARE(Control<QPushButton>(form, u"BitBtn1"_qs)->text(), u"Fotó"_qs);
-        QCOMPARE(Control<QPushButton>(form, u"BitBtn2"_qs)->text(), u"Felolvas"_qs);
-        QVERIFY(!Control<QPushButton>(form, u"BitBtn1"_qs)->icon().isNull());
-        QVERIFY(!Control<QPushButton>(form, u"BitBtn2"_qs)->icon().isNull());
+        QCOMPARE(Control<QPushButton>(form, u"BitBtn1"_s)->text(), u"Fotó"_s);
+        QCOMPARE(Control<QPushButton>(form, u"BitBtn2"_s)->text(), u"Felolvas"_s);
+        QVERIFY(!Control<QPushButton>(form, u"BitBtn1"_s)->icon().isNull());
+        QVERIFY(!Control<QPushButton>(form, u"BitBtn2"_s)->icon().isNull());
         QCOMPARE(Hints::NearestHint(Memo1(form)), QString());
-        QCOMPARE(Hints::NearestHint(Control<QPushButton>(form, u"BitBtn1"_qs)), QString());
+        QCOMPARE(Hints::NearestHint(Control<QPushButton>(form, u"BitBtn1"_s)), QString());
     }
 
     void navigatorHints_data()
@@ -104,10 +106,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("hint");
 
-        QTest::newRow("first") << int(TDBNavigator::nbFirst) << u"Első rekord|Első rekord !"_qs;
-        QTest::newRow("prior") << int(TDBNavigator::nbPrior) << u"Előző rekord|Előző rekord !"_qs;
-        QTest::newRow("next") << int(TDBNavigator::nbNext) << u"Következő rekord|Következő rekord !"_qs;
-        QTest::newRow("last") << int(TDBNavigator::nbLast) << u"Utolsó rekord|Utolsó rekord !"_qs;
+        QTest::newRow("first") << int(TDBNavigator::nbFirst) << u"Első rekord|Első rekord !"_s;
+        QTest::newRow("prior") << int(TDBNavigator::nbPrior) << u"Előző rekord|Előző rekord !"_s;
+        QTest::newRow("next") << int(TDBNavigator::nbNext) << u"Következő rekord|Következő rekord !"_s;
+        QTest::newRow("last") << int(TDBNavigator::nbLast) << u"Utolsó rekord|Utolsó rekord !"_s;
     }
 
     void navigatorHints()
@@ -172,7 +174,7 @@ private Q_SLOTS:
                 QVERIFY2(button->isEnabled(), qPrintable(step));
                 QTest::mouseClick(button, Qt::LeftButton);
             } else if (step == u"S") {
-                f.list->Search(u"nincs ilyen"_qs);
+                f.list->Search(u"nincs ilyen"_s);
             } else {
                 f.list->Close();
             }
@@ -191,18 +193,18 @@ private Q_SLOTS:
         TForm2 form(*f.list);
         QVERIFY(Label1(form)->text().isEmpty());
         f.list->ShowAll();
-        QCOMPARE(Label1(form)->text(), u"Alfa"_qs);
+        QCOMPARE(Label1(form)->text(), u"Alfa"_s);
         f.list->Last();
-        QCOMPARE(Label1(form)->text(), u"Gamma"_qs);
-        QCOMPARE(Memo1(form)->toPlainText(), u"harmadik"_qs);
+        QCOMPARE(Label1(form)->text(), u"Gamma"_s);
+        QCOMPARE(Memo1(form)->toPlainText(), u"harmadik"_s);
         // A description set but not yet written shows; the term is left alone.
         f.list->Edit();
-        f.list->SetDescription(u"új leírás"_qs);
-        QCOMPARE(Memo1(form)->toPlainText(), u"új leírás"_qs);
+        f.list->SetDescription(u"új leírás"_s);
+        QCOMPARE(Memo1(form)->toPlainText(), u"új leírás"_s);
         f.list->Cancel();
-        QCOMPARE(Memo1(form)->toPlainText(), u"harmadik"_qs);
-        f.list->Search(u"&"_qs);
-        QCOMPARE(Label1(form)->text(), u"Drag & Drop"_qs);
+        QCOMPARE(Memo1(form)->toPlainText(), u"harmadik"_s);
+        f.list->Search(u"&"_s);
+        QCOMPARE(Label1(form)->text(), u"Drag & Drop"_s);
         QCOMPARE(Label1(form)->textFormat(), Qt::PlainText);
         QVERIFY(!Label1(form)->buddy());
         QVERIFY(!form.isVisible());
@@ -218,8 +220,8 @@ private Q_SLOTS:
         page.SetDetailWindow(form);
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        auto *grid = page.findChild<TEntryGrid *>(u"DBGrid1"_qs);
-        auto *memo = page.findChild<QPlainTextEdit *>(u"DBMemo1"_qs);
+        auto *grid = page.findChild<TEntryGrid *>(u"DBGrid1"_s);
+        auto *memo = page.findChild<QPlainTextEdit *>(u"DBMemo1"_s);
         const int visible = grid->VisibleRowCount();
 
         QStringList gridTerms;
@@ -285,7 +287,7 @@ private Q_SLOTS:
     void newDescriptionStartsAtItsTop()
     {
         const QString longText = QStringLiteral("Hosszú leírás, sok soron át. ").repeated(80);
-        TListFixture f({{u"A"_qs, longText}, {u"B"_qs, longText + u"!"_qs}});
+        TListFixture f({{u"A"_s, longText}, {u"B"_s, longText + u"!"_s}});
         f.list->ShowAll();
         TForm2 form(*f.list);
         form.show();

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 class TestDialogs : public QObject {
     Q_OBJECT
 
@@ -19,10 +21,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("message, short") << 0 << u"Hiba!"_qs;
-        QTest::newRow("error, short") << 1 << u"Nem"_qs;
-        QTest::newRow("question, short") << 2 << u"?"_qs;
-        QTest::newRow("message, long") << 0 << QString(u"A munkapéldány nem írható. "_qs).repeated(6);
+        QTest::newRow("message, short") << 0 << u"Hiba!"_s;
+        QTest::newRow("error, short") << 1 << u"Nem"_s;
+        QTest::newRow("question, short") << 2 << u"?"_s;
+        QTest::newRow("message, long") << 0 << QString(u"A munkapéldány nem írható. "_s).repeated(6);
     }
 
     void titleFits()
@@ -56,11 +58,11 @@ private Q_SLOTS:
             Dialogs::ShowError(nullptr, text);
             break;
         default:
-            Dialogs::AskYesNo(nullptr, u"Figyelem:"_qs, text);
+            Dialogs::AskYesNo(nullptr, u"Figyelem:"_s, text);
             break;
         }
         QVERIFY(!title.isEmpty());
-        QVERIFY2(width >= needed, qPrintable(u"\"%1\": %2 px wide, needs %3"_qs.arg(title).arg(width).arg(needed)));
+        QVERIFY2(width >= needed, qPrintable(u"\"%1\": %2 px wide, needs %3"_s.arg(title).arg(width).arg(needed)));
         qInfo("\"%s\": %d px wide, the title with the bar's icon and buttons %d px", qPrintable(title), width, needed);
     }
 };

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct TScannedRow {
@@ -87,23 +89,23 @@ private Q_SLOTS:
         TListFixture f(NumberedRows(120));
         f.list->ShowAll();
         QCOMPARE(f.recorder.Take(),
-                 (QStringList{u"Begin"_qs, u"End"_qs, u"Begin"_qs, u"End"_qs, u"Active"_qs, u"Changed"_qs}));
+                 (QStringList{u"Begin"_s, u"End"_s, u"Begin"_s, u"End"_s, u"Active"_s, u"Changed"_s}));
         QCOMPARE(f.list->RecordCount(), 120);
         QCOMPARE(f.list->FetchedCount(), TEntryList::kBatchSize);
         QCOMPARE(f.list->RecNo(), 1);
         QVERIFY(f.list->Bof());
         QVERIFY(!f.list->Eof());
-        QCOMPARE(f.list->Current()->KIF, u"T00000"_qs);
+        QCOMPARE(f.list->Current()->KIF, u"T00000"_s);
 
-        QCOMPARE(f.list->Entry(51)->KIF, u"T00050"_qs); // reads the second batch, framed as busy
+        QCOMPARE(f.list->Entry(51)->KIF, u"T00050"_s); // reads the second batch, framed as busy
         QCOMPARE(f.list->FetchedCount(), 100);
-        QCOMPARE(f.recorder.Take(), (QStringList{u"Begin"_qs, u"End"_qs}));
+        QCOMPARE(f.recorder.Take(), (QStringList{u"Begin"_s, u"End"_s}));
         QVERIFY(!f.list->Entry(121));
         QCOMPARE(f.list->FetchedCount(), 120);
 
         f.list->Last();
         QCOMPARE(f.list->RecNo(), 120);
-        QCOMPARE(f.list->Current()->KIF, u"T00119"_qs);
+        QCOMPARE(f.list->Current()->KIF, u"T00119"_s);
     }
 
     void walk_data()
@@ -115,25 +117,25 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("notifications");
 
         QTest::newRow("next twice reaches the end without eof")
-            << "N,N" << 3 << false << false << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs};
+            << "N,N" << 3 << false << false << QStringList{u"Scrolled 1"_s, u"Scrolled 1"_s};
         QTest::newRow("third next sets eof, moving 0")
-            << "N,N,N" << 3 << false << true << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs, u"Scrolled 0"_qs};
+            << "N,N,N" << 3 << false << true << QStringList{u"Scrolled 1"_s, u"Scrolled 1"_s, u"Scrolled 0"_s};
         QTest::newRow("fourth next notifies nobody")
-            << "N,N,N,N" << 3 << false << true << QStringList{u"Scrolled 1"_qs, u"Scrolled 1"_qs, u"Scrolled 0"_qs};
+            << "N,N,N,N" << 3 << false << true << QStringList{u"Scrolled 1"_s, u"Scrolled 1"_s, u"Scrolled 0"_s};
         QTest::newRow("prior at the first entry does nothing") << "P" << 1 << true << false << QStringList{};
         QTest::newRow("prior after next reaches the start without bof")
-            << "N,P" << 1 << false << false << QStringList{u"Scrolled 1"_qs, u"Scrolled -1"_qs};
+            << "N,P" << 1 << false << false << QStringList{u"Scrolled 1"_s, u"Scrolled -1"_s};
         QTest::newRow("moveby past the end stops at the last")
-            << "M5" << 3 << false << true << QStringList{u"Scrolled 2"_qs};
+            << "M5" << 3 << false << true << QStringList{u"Scrolled 2"_s};
         QTest::newRow("moveby back past the start")
-            << "L,M-9" << 1 << true << false << QStringList{u"Changed"_qs, u"Scrolled -2"_qs};
+            << "L,M-9" << 1 << true << false << QStringList{u"Changed"_s, u"Scrolled -2"_s};
         QTest::newRow("moveby 0 does nothing") << "M0" << 1 << true << false << QStringList{};
-        QTest::newRow("last sets eof only") << "L" << 3 << false << true << QStringList{u"Changed"_qs};
-        QTest::newRow("first after last") << "L,F" << 1 << true << false << QStringList{u"Changed"_qs, u"Changed"_qs};
-        QTest::newRow("recno clears both flags") << "R2" << 2 << false << false << QStringList{u"Changed"_qs};
+        QTest::newRow("last sets eof only") << "L" << 3 << false << true << QStringList{u"Changed"_s};
+        QTest::newRow("first after last") << "L,F" << 1 << true << false << QStringList{u"Changed"_s, u"Changed"_s};
+        QTest::newRow("recno clears both flags") << "R2" << 2 << false << false << QStringList{u"Changed"_s};
         QTest::newRow("recno beyond the end gives the last")
-            << "R99" << 3 << false << false << QStringList{u"Changed"_qs};
-        QTest::newRow("recno below 1 gives the first") << "R0" << 1 << false << false << QStringList{u"Changed"_qs};
+            << "R99" << 3 << false << false << QStringList{u"Changed"_s};
+        QTest::newRow("recno below 1 gives the first") << "R0" << 1 << false << false << QStringList{u"Changed"_s};
         QTest::newRow("recno of the current entry does nothing") << "R1" << 1 << true << false << QStringList{};
     }
 
@@ -153,16 +155,16 @@ private Q_SLOTS:
     void emptyResultStaysEmpty()
     {
         TListFixture f(ThreeRows());
-        f.list->Search(u"nincs ilyen"_qs);
+        f.list->Search(u"nincs ilyen"_s);
         QVERIFY(f.list->Active());
         QCOMPARE(f.list->RecordCount(), 0);
         QVERIFY(f.list->Bof() && f.list->Eof());
         QVERIFY(!f.list->Current());
         f.recorder.Take();
-        Walk(*f.list, u"F,L,N,P,R5"_qs);
+        Walk(*f.list, u"F,L,N,P,R5"_s);
         QVERIFY(f.list->Bof() && f.list->Eof());
         QVERIFY(!f.list->Current());
-        QCOMPARE(f.recorder.TakeNotifications(), (QStringList{u"Changed"_qs, u"Changed"_qs}));
+        QCOMPARE(f.recorder.TakeNotifications(), (QStringList{u"Changed"_s, u"Changed"_s}));
     }
 
     void editThenMoveWrites_data()
@@ -185,18 +187,17 @@ private Q_SLOTS:
         f.recorder.Take();
         f.list->Edit();
         QCOMPARE(f.list->State(), TDataSetState::dsEdit);
-        f.list->SetDescription(u"új szöveg"_qs);
+        f.list->SetDescription(u"új szöveg"_s);
         QVERIFY(f.list->Modified());
-        QCOMPARE(f.list->Current()->LEIRAS, u"új szöveg"_qs);
+        QCOMPARE(f.list->Current()->LEIRAS, u"új szöveg"_s);
         Walk(*f.list, move);
         QTEST(f.list->RecNo(), "recNoAfter");
         QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
-        QCOMPARE(f.StoredDescription(3), u"új szöveg"_qs);
-        QCOMPARE(f.list->Entry(2)->LEIRAS, u"új szöveg"_qs);
+        QCOMPARE(f.StoredDescription(3), u"új szöveg"_s);
+        QCOMPARE(f.list->Entry(2)->LEIRAS, u"új szöveg"_s);
         const QStringList log = f.recorder.Take();
-        const QStringList expectedStart{u"Editing"_qs,    u"Record"_qs,     u"Record LEIRAS"_qs,
-                                        u"UpdateData"_qs, u"UpdateData"_qs, u"Begin"_qs,
-                                        u"End"_qs,        u"Editing"_qs,    u"Changed"_qs};
+        const QStringList expectedStart{u"Editing"_s, u"Record"_s, u"Record LEIRAS"_s, u"UpdateData"_s, u"UpdateData"_s,
+                                        u"Begin"_s,   u"End"_s,    u"Editing"_s,       u"Changed"_s};
         QCOMPARE(log.mid(0, expectedStart.size()), expectedStart);
     }
 
@@ -205,9 +206,9 @@ private Q_SLOTS:
         TListFixture f(ThreeRows());
         f.list->ShowAll();
         f.list->Edit();
-        f.recorder.handOver = u"átadott"_qs; // a view that has not yet sent its text
+        f.recorder.handOver = u"átadott"_s; // a view that has not yet sent its text
         f.list->Next();
-        QCOMPARE(f.StoredDescription(2), u"átadott"_qs);
+        QCOMPARE(f.StoredDescription(2), u"átadott"_s);
     }
 
     void unchangedEditIsCancelled()
@@ -217,7 +218,7 @@ private Q_SLOTS:
         f.list->Edit();
         f.recorder.Take();
         f.list->Next();
-        QCOMPARE(f.recorder.Take(), (QStringList{u"UpdateData"_qs, u"Editing"_qs, u"Changed"_qs, u"Scrolled 1"_qs}));
+        QCOMPARE(f.recorder.Take(), (QStringList{u"UpdateData"_s, u"Editing"_s, u"Changed"_s, u"Scrolled 1"_s}));
     }
 
     void editThenCloseDrops_data()
@@ -233,13 +234,13 @@ private Q_SLOTS:
         TListFixture f(ThreeRows());
         f.list->ShowAll();
         f.list->Edit();
-        f.list->SetDescription(u"eldobandó"_qs);
+        f.list->SetDescription(u"eldobandó"_s);
         if (search)
             f.list->Search(QString());
         else
             f.list->ShowAll();
-        QCOMPARE(f.StoredDescription(2), u"első"_qs);
-        QCOMPARE(f.list->Current()->LEIRAS, u"első"_qs);
+        QCOMPARE(f.StoredDescription(2), u"első"_s);
+        QCOMPARE(f.list->Current()->LEIRAS, u"első"_s);
         QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
     }
 
@@ -248,25 +249,25 @@ private Q_SLOTS:
         TListFixture f(ThreeRows());
         f.list->ShowAll();
         f.list->Edit();
-        f.list->SetDescription(u"mégsem"_qs);
+        f.list->SetDescription(u"mégsem"_s);
         f.recorder.Take();
         f.list->Cancel();
-        QCOMPARE(f.recorder.Take(), (QStringList{u"Editing"_qs, u"Changed"_qs}));
-        QCOMPARE(f.list->Current()->LEIRAS, u"első"_qs);
-        QCOMPARE(f.StoredDescription(2), u"első"_qs);
+        QCOMPARE(f.recorder.Take(), (QStringList{u"Editing"_s, u"Changed"_s}));
+        QCOMPARE(f.list->Current()->LEIRAS, u"első"_s);
+        QCOMPARE(f.StoredDescription(2), u"első"_s);
     }
 
     void newEntryInEmptyResult()
     {
         TListFixture f(ThreeRows());
-        f.list->Search(u"nincs ilyen"_qs);
+        f.list->Search(u"nincs ilyen"_s);
         f.recorder.Take();
         f.list->Edit();
         QCOMPARE(f.list->State(), TDataSetState::dsInsert);
         QCOMPARE(f.list->RecNo(), -1);
         QCOMPARE(f.list->Current(), TGlossaryEntry{});
-        QCOMPARE(f.recorder.TakeNotifications(), (QStringList{u"Editing"_qs, u"Changed"_qs}));
-        f.list->SetDescription(u"új bejegyzés"_qs);
+        QCOMPARE(f.recorder.TakeNotifications(), (QStringList{u"Editing"_s, u"Changed"_s}));
+        f.list->SetDescription(u"új bejegyzés"_s);
         f.list->Next();
         QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
         QCOMPARE(f.list->Current()->AZ, std::optional<std::int64_t>(4));
@@ -275,15 +276,15 @@ private Q_SLOTS:
         f.list->ShowAll();
         QCOMPARE(f.list->RecordCount(), 4);
         QCOMPARE(f.list->Current()->KIF, QString()); // the empty term sorts first
-        QCOMPARE(f.list->Current()->LEIRAS, u"új bejegyzés"_qs);
-        TSqlStatement isNull(f.connection, u"SELECT KIF IS NULL FROM tbl_Data WHERE AZ = 4"_qs);
+        QCOMPARE(f.list->Current()->LEIRAS, u"új bejegyzés"_s);
+        TSqlStatement isNull(f.connection, u"SELECT KIF IS NULL FROM tbl_Data WHERE AZ = 4"_s);
         QVERIFY(isNull.Step() && isNull.Int64(0) == 1);
     }
 
     void newEntryCancelledDisappears()
     {
         TListFixture f(ThreeRows());
-        f.list->Search(u"nincs ilyen"_qs);
+        f.list->Search(u"nincs ilyen"_s);
         f.list->Edit();
         f.list->Cancel();
         QCOMPARE(f.list->RecNo(), 0);
@@ -295,24 +296,24 @@ private Q_SLOTS:
     {
         TListFixture f(ThreeRows());
         f.connection.Exec(
-            u"CREATE TRIGGER refuse BEFORE UPDATE ON tbl_Data BEGIN SELECT RAISE(ABORT, 'írásvédett'); END"_qs);
+            u"CREATE TRIGGER refuse BEFORE UPDATE ON tbl_Data BEGIN SELECT RAISE(ABORT, 'írásvédett'); END"_s);
         f.list->ShowAll();
         f.list->Edit();
-        f.list->SetDescription(u"nem írható"_qs);
+        f.list->SetDescription(u"nem írható"_s);
         f.recorder.Take();
         try {
             f.list->Next();
             QFAIL("the move must fail");
         } catch (const TGlossaryError &error) {
-            QCOMPARE(error.message(), u"írásvédett"_qs);
+            QCOMPARE(error.message(), u"írásvédett"_s);
         }
         QCOMPARE(f.list->State(), TDataSetState::dsEdit);
         QCOMPARE(f.list->RecNo(), 1);
-        QCOMPARE(f.list->Current()->LEIRAS, u"nem írható"_qs);
+        QCOMPARE(f.list->Current()->LEIRAS, u"nem írható"_s);
         const QStringList log = f.recorder.Take();
-        QCOMPARE(log.count(u"Begin"_qs), 1);
-        QCOMPARE(log.count(u"End"_qs), 1);
-        QVERIFY(!log.contains(u"Scrolled 1"_qs));
+        QCOMPARE(log.count(u"Begin"_s), 1);
+        QCOMPARE(log.count(u"End"_s), 1);
+        QVERIFY(!log.contains(u"Scrolled 1"_s));
     }
 
     void refusedCallsChangeNothing()
@@ -331,13 +332,13 @@ private Q_SLOTS:
         QVERIFY(refused([&] { f.list->MoveBy(1); }));
         QVERIFY(refused([&] { f.list->SetRecNo(2); }));
         QVERIFY(refused([&] { f.list->Edit(); }));
-        QVERIFY(refused([&] { f.list->SetDescription(u"x"_qs); }));
+        QVERIFY(refused([&] { f.list->SetDescription(u"x"_s); }));
         QVERIFY(f.recorder.log.isEmpty());
         QVERIFY(!f.list->Active());
 
         f.list->ShowAll();
         f.recorder.Take();
-        QVERIFY(refused([&] { f.list->SetDescription(u"x"_qs); }));
+        QVERIFY(refused([&] { f.list->SetDescription(u"x"_s); }));
         QVERIFY(refused([&] { f.list->Open(); }));
         QVERIFY(f.recorder.log.isEmpty());
         QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
@@ -348,17 +349,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("term");
         QTest::addColumn<QStringList>("terms");
 
-        const QStringList all{u"Alfa"_qs, u"Delta"_qs, u"Gamma"_qs, u"Ómega"_qs, u"ábra"_qs};
+        const QStringList all{u"Alfa"_s, u"Delta"_s, u"Gamma"_s, u"Ómega"_s, u"ábra"_s};
         QTest::newRow("empty term lists all") << QString() << all;
-        QTest::newRow("one underscore lists all") << u"_"_qs << all;
-        QTest::newRow("percent is a wildcard") << u"l%a"_qs << QStringList{u"Alfa"_qs, u"Delta"_qs};
-        QTest::newRow("ascii case folds") << u"ALFA"_qs << QStringList{u"Alfa"_qs};
-        QTest::newRow("accented case does not") << u"Á"_qs << QStringList{u"Alfa"_qs};
-        QTest::newRow("quote") << u"O'Neil"_qs << QStringList{u"Delta"_qs};
-        QTest::newRow("order by inside the term") << u"order by"_qs << QStringList{u"Gamma"_qs};
-        QTest::newRow("injection attempt") << u"'; DROP TABLE tbl_Data; --"_qs << QStringList{};
-        QTest::newRow("ampersand and bang stay") << u"&!"_qs << QStringList{u"Ómega"_qs};
-        QTest::newRow("untrimmed") << u" Alfa"_qs << QStringList{};
+        QTest::newRow("one underscore lists all") << u"_"_s << all;
+        QTest::newRow("percent is a wildcard") << u"l%a"_s << QStringList{u"Alfa"_s, u"Delta"_s};
+        QTest::newRow("ascii case folds") << u"ALFA"_s << QStringList{u"Alfa"_s};
+        QTest::newRow("accented case does not") << u"Á"_s << QStringList{u"Alfa"_s};
+        QTest::newRow("quote") << u"O'Neil"_s << QStringList{u"Delta"_s};
+        QTest::newRow("order by inside the term") << u"order by"_s << QStringList{u"Gamma"_s};
+        QTest::newRow("injection attempt") << u"'; DROP TABLE tbl_Data; --"_s << QStringList{};
+        QTest::newRow("ampersand and bang stay") << u"&!"_s << QStringList{u"Ómega"_s};
+        QTest::newRow("untrimmed") << u" Alfa"_s << QStringList{};
         QTest::newRow("nul character") << QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")) << all;
     }
 
@@ -366,11 +367,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, term);
         QFETCH(QStringList, terms);
-        TListFixture f({{u"Gamma"_qs, u"sorted with order by KIF"_qs},
-                        {u"Alfa"_qs, u"Á betűvel"_qs},
-                        {u"Delta"_qs, u"O'Neil írta"_qs},
-                        {u"ábra"_qs, u"kép"_qs},
-                        {u"Ómega"_qs, u"vége &! jelekkel"_qs}});
+        TListFixture f({{u"Gamma"_s, u"sorted with order by KIF"_s},
+                        {u"Alfa"_s, u"Á betűvel"_s},
+                        {u"Delta"_s, u"O'Neil írta"_s},
+                        {u"ábra"_s, u"kép"_s},
+                        {u"Ómega"_s, u"vége &! jelekkel"_s}});
         f.list->Search(term);
         QStringList found;
         for (int n = 1; const auto entry = f.list->Entry(n); ++n)
@@ -410,19 +411,19 @@ private Q_SLOTS:
         QFETCH(QString, longest);
         // One entry only: a row the stored form misses would make the engine measure
         // the term as typed whatever the order.
-        TListFixture f({{QString(3, QChar(0x84)), u"három idézőjel"_qs}});
+        TListFixture f({{QString(3, QChar(0x84)), u"három idézőjel"_s}});
         f.list->ShowAll();
         f.recorder.Take();
         try {
             f.list->Search(overlong);
             QFAIL("the search must fail");
         } catch (const TGlossaryError &error) {
-            QCOMPARE(error.message(), u"LIKE or GLOB pattern too complex"_qs);
+            QCOMPARE(error.message(), u"LIKE or GLOB pattern too complex"_s);
         }
         QVERIFY(!f.list->Active());
         QCOMPARE(f.list->RecordCount(), 0);
-        QVERIFY(f.list->QueryText().contains(u"like ?1"_qs));
-        QCOMPARE(f.recorder.Take(), (QStringList{u"Active"_qs, u"Begin"_qs, u"End"_qs}));
+        QVERIFY(f.list->QueryText().contains(u"like ?1"_s));
+        QCOMPARE(f.recorder.Take(), (QStringList{u"Active"_s, u"Begin"_s, u"End"_s}));
 
         f.list->Search(longest);
         QVERIFY(f.list->Active());
@@ -434,29 +435,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("term");
         QTest::addColumn<QStringList>("terms");
 
-        QTest::newRow("ű, ASCII letters folded") << u"tűzfal"_qs << QStringList{u"Tûzfal"_qs};
-        QTest::newRow("capital Ű does not fold to û") << u"TŰZFAL"_qs << QStringList{};
-        QTest::newRow("capital Ő finds Õ only") << u"Ő"_qs << QStringList{u"Õsi"_qs};
-        QTest::newRow("small ő, stored or as typed") << u"ő"_qs << QStringList{u"Alma"_qs, u"Kötõjel"_qs, u"Szûrõ"_qs};
-        QTest::newRow("the stored code as before") << QString(QChar(0xF5)) << QStringList{u"Kötõjel"_qs, u"Szûrõ"_qs};
-        QTest::newRow("typed and stored in one word") << u"szûrő"_qs << QStringList{u"Szûrõ"_qs};
-        QTest::newRow("quotes") << u"„idézett”"_qs << QStringList{u"Szûrõ"_qs};
-        QTest::newRow("apostrophe") << u"’"_qs << QStringList{u"Kötõjel"_qs};
-        QTest::newRow("percent between the letters") << u"ű%ő"_qs << QStringList{u"Szûrõ"_qs};
-        QTest::newRow("underscore for a letter") << u"sz_r_"_qs << QStringList{u"Szûrõ"_qs};
-        QTest::newRow("text written as typed") << u"ő betű"_qs << QStringList{u"Alma"_qs};
-        QTest::newRow("no match in either form") << u"őz"_qs << QStringList{};
+        QTest::newRow("ű, ASCII letters folded") << u"tűzfal"_s << QStringList{u"Tûzfal"_s};
+        QTest::newRow("capital Ű does not fold to û") << u"TŰZFAL"_s << QStringList{};
+        QTest::newRow("capital Ő finds Õ only") << u"Ő"_s << QStringList{u"Õsi"_s};
+        QTest::newRow("small ő, stored or as typed") << u"ő"_s << QStringList{u"Alma"_s, u"Kötõjel"_s, u"Szûrõ"_s};
+        QTest::newRow("the stored code as before") << QString(QChar(0xF5)) << QStringList{u"Kötõjel"_s, u"Szûrõ"_s};
+        QTest::newRow("typed and stored in one word") << u"szûrő"_s << QStringList{u"Szûrõ"_s};
+        QTest::newRow("quotes") << u"„idézett”"_s << QStringList{u"Szûrõ"_s};
+        QTest::newRow("apostrophe") << u"’"_s << QStringList{u"Kötõjel"_s};
+        QTest::newRow("percent between the letters") << u"ű%ő"_s << QStringList{u"Szûrõ"_s};
+        QTest::newRow("underscore for a letter") << u"sz_r_"_s << QStringList{u"Szûrõ"_s};
+        QTest::newRow("text written as typed") << u"ő betű"_s << QStringList{u"Alma"_s};
+        QTest::newRow("no match in either form") << u"őz"_s << QStringList{};
     }
 
     void typedLettersFindTheirStoredCodes()
     {
         QFETCH(QString, term);
         QFETCH(QStringList, terms);
-        TListFixture f({{u"Tûzfal"_qs, u"hálózati védelem"_qs},
-                        {u"Õsi"_qs, u"régi"_qs},
-                        {u"Szûrõ"_qs, QStringLiteral("\u0084idézett\u0094 szöveg")},
-                        {u"Alma"_qs, u"ő betűvel írva"_qs},
-                        {u"Kötõjel"_qs, QStringLiteral("Bob\u0092s")}});
+        TListFixture f({{u"Tûzfal"_s, u"hálózati védelem"_s},
+                        {u"Õsi"_s, u"régi"_s},
+                        {u"Szûrõ"_s, QStringLiteral("\u0084idézett\u0094 szöveg")},
+                        {u"Alma"_s, u"ő betűvel írva"_s},
+                        {u"Kötõjel"_s, QStringLiteral("Bob\u0092s")}});
         f.list->Search(term);
         QStringList found;
         for (int n = 1; const auto entry = f.list->Entry(n); ++n)
@@ -472,20 +473,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("figure");    // the glossary's own count, -1 where it promises none
         QTest::addColumn<QString>("named"); // a term that must be listed, when not empty
 
-        QTest::newRow("tűzfal") << u"tűzfal"_qs << true << -1 << u"Tûzfal"_qs;
-        QTest::newRow("kereső") << u"kereső"_qs << true << -1 << QString();
-        QTest::newRow("opening quote") << u"„"_qs << true << 19 << QString();
-        QTest::newRow("closing quote") << u"”"_qs << true << -1 << QString();
-        QTest::newRow("apostrophe") << u"’"_qs << true << -1 << QString();
-        QTest::newRow("small ű") << u"ű"_qs << true << -1 << QString();
-        QTest::newRow("capital Ő") << u"Ő"_qs << false << -1 << QString();
-        QTest::newRow("capital Ű") << u"Ű"_qs << false << -1 << QString();
-        QTest::newRow("ő and ű in one word") << u"működő"_qs << true << -1 << QString();
-        QTest::newRow("stored code typed") << QString(QChar(0xFB)) << false << -1 << u"Tûzfal"_qs;
-        QTest::newRow("cpu") << u"cpu"_qs << false << 20 << QString();
-        QTest::newRow("ampersand") << u"&"_qs << false << 4 << QString();
+        QTest::newRow("tűzfal") << u"tűzfal"_s << true << -1 << u"Tûzfal"_s;
+        QTest::newRow("kereső") << u"kereső"_s << true << -1 << QString();
+        QTest::newRow("opening quote") << u"„"_s << true << 19 << QString();
+        QTest::newRow("closing quote") << u"”"_s << true << -1 << QString();
+        QTest::newRow("apostrophe") << u"’"_s << true << -1 << QString();
+        QTest::newRow("small ű") << u"ű"_s << true << -1 << QString();
+        QTest::newRow("capital Ő") << u"Ő"_s << false << -1 << QString();
+        QTest::newRow("capital Ű") << u"Ű"_s << false << -1 << QString();
+        QTest::newRow("ő and ű in one word") << u"működő"_s << true << -1 << QString();
+        QTest::newRow("stored code typed") << QString(QChar(0xFB)) << false << -1 << u"Tûzfal"_s;
+        QTest::newRow("cpu") << u"cpu"_s << false << 20 << QString();
+        QTest::newRow("ampersand") << u"&"_s << false << 4 << QString();
         QTest::newRow("empty") << QString() << false << 726 << QString();
-        QTest::newRow("small á") << u"á"_qs << false << -1 << QString();
+        QTest::newRow("small á") << u"á"_s << false << -1 << QString();
     }
 
     void realWordsMatchTheScan()
@@ -498,7 +499,7 @@ private Q_SLOTS:
         const std::optional<QByteArray> embedded = EmbeddedGlossary();
         QVERIFY(embedded);
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"glossary.db"_qs);
+        const QString path = dir.filePath(u"glossary.db"_s);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*embedded) == embedded->size());
         file.close();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class TOp { Next, Prior, MoveBy, First, Last, RecNo, Edit, SetDescription, Post, Cancel, Search, ShowAll };
@@ -59,7 +61,7 @@ public:
     void Reload()
     {
         if (state != TDataSetState::dsInactive)
-            log << u"Active"_qs;
+            log << u"Active"_s;
         rows.clear();
         for (const TModelRow &row : table)
             if (!filter || AsciiContains(row.kif, *filter) || AsciiContains(row.leiras, *filter)
@@ -77,7 +79,7 @@ public:
         state = TDataSetState::dsBrowse;
         pending.reset();
         modified = false;
-        log << u"Active"_qs << u"Changed"_qs;
+        log << u"Active"_s << u"Changed"_s;
     }
 
     bool Editing() const { return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert; }
@@ -86,7 +88,7 @@ public:
     {
         if (!Editing())
             return;
-        log << u"UpdateData"_qs;
+        log << u"UpdateData"_s;
         if (state == TDataSetState::dsEdit) {
             for (TModelRow &row : table)
                 if (row.az == pending->az)
@@ -101,7 +103,7 @@ public:
         pending.reset();
         modified = false;
         state = TDataSetState::dsBrowse;
-        log << u"Editing"_qs << u"Changed"_qs;
+        log << u"Editing"_s << u"Changed"_s;
     }
 
     void Cancel()
@@ -115,14 +117,14 @@ public:
         pending.reset();
         modified = false;
         state = TDataSetState::dsBrowse;
-        log << u"Editing"_qs << u"Changed"_qs;
+        log << u"Editing"_s << u"Changed"_s;
     }
 
     void LeaveEdit()
     {
         if (!Editing())
             return;
-        log << u"UpdateData"_qs;
+        log << u"UpdateData"_s;
         modified ? Post() : Cancel();
     }
 
@@ -156,14 +158,14 @@ public:
             index = rows.empty() ? -1 : 0;
             bof = true;
             eof = rows.empty();
-            log << u"Changed"_qs;
+            log << u"Changed"_s;
             return true;
         case TOp::Last:
             LeaveEdit();
             index = int(rows.size()) - 1;
             eof = true;
             bof = rows.empty();
-            log << u"Changed"_qs;
+            log << u"Changed"_s;
             return true;
         case TOp::RecNo:
             LeaveEdit();
@@ -171,7 +173,7 @@ public:
                 return true;
             index = std::clamp(s.number, 1, int(rows.size())) - 1;
             bof = eof = false;
-            log << u"Changed"_qs;
+            log << u"Changed"_s;
             return true;
         case TOp::Edit:
             if (Editing())
@@ -180,12 +182,12 @@ public:
             if (index >= 0) {
                 pending = rows[std::size_t(index)];
                 state = TDataSetState::dsEdit;
-                log << u"Editing"_qs << u"Record"_qs;
+                log << u"Editing"_s << u"Record"_s;
             } else {
                 pending = TModelRow{};
                 state = TDataSetState::dsInsert;
                 bof = eof = false;
-                log << u"Editing"_qs << u"Changed"_qs;
+                log << u"Editing"_s << u"Changed"_s;
             }
             return true;
         case TOp::SetDescription:
@@ -193,7 +195,7 @@ public:
                 return false;
             pending->leiras = s.text;
             modified = true;
-            log << u"Record LEIRAS"_qs;
+            log << u"Record LEIRAS"_s;
             return true;
         case TOp::Post:
             Post();
@@ -234,10 +236,10 @@ QList<TRow> Rows()
     QList<TRow> rows;
     for (int i = 0; i < 130; ++i) {
         const int key = (i * 47) % 130;
-        const QString term = key % 13 == 0   ? u"Ismételt"_qs
+        const QString term = key % 13 == 0   ? u"Ismételt"_s
                              : key % 11 == 0 ? QStringLiteral("Tûzfal %1").arg(key)
                                              : QStringLiteral("T%1").arg(key, 3, 10, QLatin1Char('0'));
-        QString description = QStringLiteral("%1 leírás %2").arg(key % 2 ? u"Alma"_qs : u"ÁLMOS"_qs).arg(key);
+        QString description = QStringLiteral("%1 leírás %2").arg(key % 2 ? u"Alma"_s : u"ÁLMOS"_s).arg(key);
         if (key % 5 == 0)
             description += QStringLiteral(" keresõ \u0084idézet\u0094");
         rows.append({term, description});
@@ -247,9 +249,9 @@ QList<TRow> Rows()
 
 TStep RandomStep(QRandomGenerator &random)
 {
-    static const QStringList terms{u""_qs,      u"t01"_qs,      u"alma"_qs,   u"álmos"_qs, u"Ismételt"_qs,
-                                   u"nincs"_qs, u"leírás 1"_qs, u"új"_qs,     u"ő"_qs,     u"kereső"_qs,
-                                   u"„"_qs,     u"idézet”"_qs,  u"tűzfal"_qs, u"TŰZFAL"_qs};
+    static const QStringList terms{u""_s,      u"t01"_s,      u"alma"_s,   u"álmos"_s, u"Ismételt"_s,
+                                   u"nincs"_s, u"leírás 1"_s, u"új"_s,     u"ő"_s,     u"kereső"_s,
+                                   u"„"_s,     u"idézet”"_s,  u"tűzfal"_s, u"TŰZFAL"_s};
     const int roll = int(random.bounded(100));
     if (roll < 18)
         return {TOp::Next};
@@ -268,7 +270,7 @@ TStep RandomStep(QRandomGenerator &random)
     if (roll < 78)
         // Some descriptions as a user types them, with ő rather than its stored code.
         return {TOp::SetDescription, 0,
-                QStringLiteral("%1 %2").arg(random.bounded(2) ? u"új"_qs : u"újító ő"_qs).arg(random.bounded(1000))};
+                QStringLiteral("%1 %2").arg(random.bounded(2) ? u"új"_s : u"újító ő"_s).arg(random.bounded(1000))};
     if (roll < 82)
         return {TOp::Post};
     if (roll < 86)
@@ -339,15 +341,15 @@ QString Run(const QList<TStep> &steps)
         const bool allowed = model.Apply(s);
         const QStringList log = f.recorder.Take();
         QStringList notifications = log;
-        notifications.removeAll(u"Begin"_qs);
-        notifications.removeAll(u"End"_qs);
+        notifications.removeAll(u"Begin"_s);
+        notifications.removeAll(u"End"_s);
         const QString where = QStringLiteral("step %1 %2: ").arg(i).arg(Describe(s));
         if (refused == allowed)
-            return where + (refused ? u"refused"_qs : u"not refused"_qs);
-        if (log.count(u"Begin"_qs) != log.count(u"End"_qs))
-            return where + u"busy calls unbalanced"_qs;
+            return where + (refused ? u"refused"_s : u"not refused"_s);
+        if (log.count(u"Begin"_s) != log.count(u"End"_s))
+            return where + u"busy calls unbalanced"_s;
         if (notifications != model.log)
-            return where + u"notified "_qs + notifications.join(u',') + u" expected "_qs + model.log.join(u',');
+            return where + u"notified "_s + notifications.join(u',') + u" expected "_s + model.log.join(u',');
         model.log.clear();
         if (f.list->RecNo() != model.RecNo() || f.list->Bof() != model.bof || f.list->Eof() != model.eof
             || f.list->RecordCount() != model.count || f.list->State() != model.state
@@ -363,7 +365,7 @@ QString Run(const QList<TStep> &steps)
                          .arg(f.list->RecordCount())
                          .arg(model.count);
         if (f.list->Current() != model.Current())
-            return where + u"current entry differs"_qs;
+            return where + u"current entry differs"_s;
     }
     return QString();
 }
@@ -407,7 +409,7 @@ private Q_SLOTS:
                 described << Describe(s);
             QFAIL(qPrintable(QStringLiteral("seed %1: %2\n  shortest sequence: %3")
                                  .arg(seed)
-                                 .arg(failure, described.join(u", "_qs))));
+                                 .arg(failure, described.join(u", "_s))));
         }
     }
 };

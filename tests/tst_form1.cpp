@@ -28,10 +28,12 @@
 #include <optional>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kPrompt = u"Program használatásan befejezése ?"_qs;
-const QString kQuestion = u"Biztosan be kívánja fejezni a program használatát ?"_qs;
+const QString kPrompt = u"Program használatásan befejezése ?"_s;
+const QString kQuestion = u"Biztosan be kívánja fejezni a program használatát ?"_s;
 
 // Answers each message box as it comes - Yes as Enter would, so Yes must be the
 // default, No as queued - and records what the box and the hint panel said.
@@ -69,8 +71,8 @@ private:
     QByteArray m_fixture;
     std::unique_ptr<TGlossaryStore> m_store; // outlives the test's window
 
-    static TStatusBar *StatusBar(TForm1 &form) { return form.findChild<TStatusBar *>(u"StatusBar1"_qs); }
-    static QTabWidget *Pages(TForm1 &form) { return form.findChild<QTabWidget *>(u"PageControl1"_qs); }
+    static TStatusBar *StatusBar(TForm1 &form) { return form.findChild<TStatusBar *>(u"StatusBar1"_s); }
+    static QTabWidget *Pages(TForm1 &form) { return form.findChild<QTabWidget *>(u"PageControl1"_s); }
     static QAction *Action(TForm1 &form, const QString &name) { return form.findChild<QAction *>(name); }
 
     // A form over the small fixture, shown and started.
@@ -111,9 +113,9 @@ private Q_SLOTS:
     {
         TGlossaryStore store; // the real start: the embedded glossary in the current directory
         TForm1 form(store);
-        auto *edit = form.findChild<QLineEdit *>(u"Edit1"_qs);
+        auto *edit = form.findChild<QLineEdit *>(u"Edit1"_s);
         Pages(form)->setCurrentIndex(2);
-        edit->setText(u"left over"_qs);
+        edit->setText(u"left over"_s);
 
         TBoxAnswerer boxes(QMessageBox::Ok);
         form.show();
@@ -125,10 +127,10 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(form.Store().WorkingCopyPath()).isFile());
         QCOMPARE(QFileInfo(form.Store().WorkingCopyPath()).absolutePath(), m_dir->path());
         QVERIFY(form.EntryList().RecordCount() > 0);
-        QCOMPARE(form.EntryList().QueryText(), u"Select * from tbl_Data order by KIF"_qs);
+        QCOMPARE(form.EntryList().QueryText(), u"Select * from tbl_Data order by KIF"_s);
         // The search page reset and the browse page selected.
         QCOMPARE(edit->text(), QString());
-        QCOMPARE(form.findChild<QLabel *>(u"Label12"_qs)->text(), QString::number(form.EntryList().RecordCount()));
+        QCOMPARE(form.findChild<QLabel *>(u"Label12"_s)->text(), QString::number(form.EntryList().RecordCount()));
         QCOMPARE(Pages(form)->currentIndex(), 0);
 
         // The list's database work is framed by the busy cursor.
@@ -161,8 +163,8 @@ private Q_SLOTS:
 
         TForm1 form(*store);
         Pages(form)->setCurrentIndex(2);
-        auto *edit = form.findChild<QLineEdit *>(u"Edit1"_qs);
-        edit->setText(u"left over"_qs);
+        auto *edit = form.findChild<QLineEdit *>(u"Edit1"_s);
+        edit->setText(u"left over"_s);
         TBoxAnswerer boxes(QMessageBox::Ok);
         form.show();
 
@@ -175,8 +177,8 @@ private Q_SLOTS:
         QVERIFY(form.Terminated());
         QVERIFY(!form.isVisible());
         QCOMPARE(Pages(form)->currentIndex(), 2);
-        QCOMPARE(edit->text(), u"left over"_qs);
-        QCOMPARE(form.findChild<QLabel *>(u"Label12"_qs)->text(), u"0"_qs);
+        QCOMPARE(edit->text(), u"left over"_s);
+        QCOMPARE(form.findChild<QLabel *>(u"Label12"_s)->text(), u"0"_s);
     }
 
     void exitAsksOnce_data()
@@ -203,7 +205,7 @@ private Q_SLOTS:
         TBoxAnswerer boxes(yes ? QMessageBox::Yes : QMessageBox::No, StatusBar(*form));
         QTimer::singleShot(0, form.get(), [&] {
             if (way == u"menu")
-                Action(*form, u"Kilps1"_qs)->trigger();
+                Action(*form, u"Kilps1"_s)->trigger();
             else
                 form->close();
             if (!form->Terminated())
@@ -217,7 +219,7 @@ private Q_SLOTS:
 
         QCOMPARE(rc, yes ? 0 : 7);
         QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen.at(0).caption, u"Figyelem:"_qs);
+        QCOMPARE(boxes.seen.at(0).caption, u"Figyelem:"_s);
         QCOMPARE(boxes.seen.at(0).text, kQuestion);
         QCOMPARE(boxes.seen.at(0).hintPanel, kPrompt);
         QCOMPARE(form->Terminated(), yes);
@@ -239,24 +241,24 @@ private Q_SLOTS:
         auto form = Started();
         QVERIFY(form);
         TStatusBar *bar = StatusBar(*form);
-        auto *grid = form->findChild<QWidget *>(u"DBGrid1"_qs);
-        auto *memo = form->findChild<QWidget *>(u"DBMemo1"_qs);
+        auto *grid = form->findChild<QWidget *>(u"DBGrid1"_s);
+        auto *memo = form->findChild<QWidget *>(u"DBMemo1"_s);
         QVERIFY(grid && memo);
 
         QTest::mouseMove(grid, grid->rect().center());
-        QTRY_COMPARE(bar->PanelText(0), u"Dupla klikk: aktuális tétel megtekintése."_qs); // the long part
+        QTRY_COMPARE(bar->PanelText(0), u"Dupla klikk: aktuális tétel megtekintése."_s); // the long part
         QTest::mouseMove(memo, memo->rect().center());
         QTRY_COMPARE(bar->PanelText(0), QString());
 
         QMenuBar *menuBar = form->menuBar();
-        auto *menu = form->findChild<QMenu *>(u"Lehetsgek1"_qs);
+        auto *menu = form->findChild<QMenu *>(u"Lehetsgek1"_s);
         QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(menu->menuAction()).center());
         QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(bar->PanelText(0), u"Kérem válasszon !"_qs);
-        QTest::mouseMove(menu, menu->actionGeometry(Action(*form, u"Kilps1"_qs)).center());
-        QTRY_COMPARE(bar->PanelText(0), u"Program hasznáéatának befejezése !"_qs);
+        QCOMPARE(bar->PanelText(0), u"Kérem válasszon !"_s);
+        QTest::mouseMove(menu, menu->actionGeometry(Action(*form, u"Kilps1"_s)).center());
+        QTRY_COMPARE(bar->PanelText(0), u"Program hasznáéatának befejezése !"_s);
         QTest::keyClick(menu, Qt::Key_Up);
-        QTRY_COMPARE(bar->PanelText(0), u"Névjegy !"_qs);
+        QTRY_COMPARE(bar->PanelText(0), u"Névjegy !"_s);
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!menu->isVisible());
         QTRY_COMPARE(bar->PanelText(0), QString());
@@ -270,7 +272,7 @@ private Q_SLOTS:
         QTest::mouseMove(memo, memo->rect().topLeft() + QPoint(5, 5)); // no hint here either
         QCOMPARE(bar->PanelText(0), kPrompt);
         QTest::mouseMove(grid, grid->rect().center());
-        QTRY_COMPARE(bar->PanelText(0), u"Dupla klikk: aktuális tétel megtekintése."_qs);
+        QTRY_COMPARE(bar->PanelText(0), u"Dupla klikk: aktuális tétel megtekintése."_s);
 
         form->Store().Close();
         form->hide();
@@ -284,10 +286,10 @@ private Q_SLOTS:
         const QLocale hu(QLocale::Hungarian, QLocale::Hungary);
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         const QDate day(2024, 3, 5);
-        QTest::newRow("afternoon") << hu << QDateTime(day, QTime(14, 5, 9)) << u"2024. 03. 05. 14:05:09"_qs;
-        QTest::newRow("other locale") << us << QDateTime(day, QTime(14, 5, 9)) << u"3/5/24 2:05:09 PM"_qs;
-        QTest::newRow("exactly midnight") << hu << QDateTime(day, QTime(0, 0)) << u"2024. 03. 05."_qs;
-        QTest::newRow("a millisecond after") << hu << QDateTime(day, QTime(0, 0, 0, 1)) << u"2024. 03. 05. 0:00:00"_qs;
+        QTest::newRow("afternoon") << hu << QDateTime(day, QTime(14, 5, 9)) << u"2024. 03. 05. 14:05:09"_s;
+        QTest::newRow("other locale") << us << QDateTime(day, QTime(14, 5, 9)) << u"3/5/24 2:05:09 PM"_s;
+        QTest::newRow("exactly midnight") << hu << QDateTime(day, QTime(0, 0)) << u"2024. 03. 05."_s;
+        QTest::newRow("a millisecond after") << hu << QDateTime(day, QTime(0, 0, 0, 1)) << u"2024. 03. 05. 0:00:00"_s;
     }
 
     void clockText()
@@ -302,7 +304,7 @@ private Q_SLOTS:
         auto form = Started();
         QVERIFY(form);
         TStatusBar *bar = StatusBar(*form);
-        QVERIFY(form->findChild<QTimer *>(u"Timer1"_qs)->isActive());
+        QVERIFY(form->findChild<QTimer *>(u"Timer1"_s)->isActive());
         QTRY_VERIFY(!bar->PanelText(1).isEmpty());
         QVERIFY(bar->PanelText(1).startsWith(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)));
         form->Store().Close();
@@ -317,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(menuHeight > 0);
         QCOMPARE(form->size(), QSize(702, menuHeight + 549)); // the client area below the menu bar
         QCOMPARE(form->minimumSize(), form->maximumSize());   // fixed
-        QCOMPARE(form->windowTitle(), u"Tarvolin:"_qs);
+        QCOMPARE(form->windowTitle(), u"Tarvolin:"_s);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Pages(*form)->tabBar())); // first in tab order
@@ -325,10 +327,10 @@ private Q_SLOTS:
         QTabWidget *pages = Pages(*form);
         QCOMPARE(pages->mapTo(form.get(), QPoint(0, 0)), QPoint(8, menuHeight + 8));
         QCOMPARE(pages->size(), QSize(681, 514));
-        const QStringList captions = {u"Lexikon"_qs, u"Keresés"_qs, u"Bemutatkozás"_qs};
+        const QStringList captions = {u"Lexikon"_s, u"Keresés"_s, u"Bemutatkozás"_s};
         for (int i = 0; i < captions.size(); ++i) {
             QCOMPARE(pages->tabText(i), captions.at(i));
-            QCOMPARE(pages->widget(i)->objectName(), u"TabSheet%1"_qs.arg(i + 1));
+            QCOMPARE(pages->widget(i)->objectName(), u"TabSheet%1"_s.arg(i + 1));
         }
 
         TStatusBar *bar = StatusBar(*form);
@@ -376,17 +378,17 @@ private Q_SLOTS:
         QTEST(Hints::HintOf(action), "hint");
         QVERIFY(action->shortcut().isEmpty());
         if (page >= 0) {
-            auto *edit = form->findChild<QLineEdit *>(u"Edit1"_qs);
-            edit->setText(u"cpu"_qs);
+            auto *edit = form->findChild<QLineEdit *>(u"Edit1"_s);
+            edit->setText(u"cpu"_s);
             Pages(*form)->setCurrentIndex((page + 1) % 3);
             action->trigger();
             QCOMPARE(Pages(*form)->currentIndex(), page);
-            QCOMPARE(edit->text(), u"cpu"_qs); // only the page changes
+            QCOMPARE(edit->text(), u"cpu"_s); // only the page changes
         }
-        const auto items = form->findChild<QMenu *>(u"Lehetsgek1"_qs)->actions();
+        const auto items = form->findChild<QMenu *>(u"Lehetsgek1"_s)->actions();
         QCOMPARE(items.size(), 5);
         QVERIFY(items.at(3)->isSeparator());
-        QCOMPARE(items.at(3)->objectName(), u"N1"_qs);
+        QCOMPARE(items.at(3)->objectName(), u"N1"_s);
         form->Store().Close();
         form->hide();
     }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray ReadFile(const QString &path)
@@ -59,19 +61,19 @@ private Q_SLOTS:
         const auto entries = ParseGlossarySource(
             "# megjegyzés\n\n= Tűzfal\n„Idéző” és ’ ő Ő ű Ű é\\tx\\~y\\\\z\n\n= B\n#nem megjegyzés\n");
         QCOMPARE(entries.size(), 2);
-        QCOMPARE(entries[0].term, u"T\u00fbzfal"_qs);
-        QCOMPARE(entries[0].description,
-                 u"\u0084Idéző\u0094 és \u0092 \u00f5 \u00d5 \u00fb \u00db é\tx\u00a0y\\z"_qs.replace(u"ő"_qs,
-                                                                                                      u"\u00f5"_qs));
+        QCOMPARE(entries[0].term, u"T\u00fbzfal"_s);
+        QCOMPARE(
+            entries[0].description,
+            u"\u0084Idéző\u0094 és \u0092 \u00f5 \u00d5 \u00fb \u00db é\tx\u00a0y\\z"_s.replace(u"ő"_s, u"\u00f5"_s));
         QCOMPARE(entries[0].line, 3);
-        QCOMPARE(entries[1].description, u"#nem megjegyzés"_qs);
+        QCOMPARE(entries[1].description, u"#nem megjegyzés"_s);
     }
 
     void writesAStableRollbackJournalFile()
     {
         QTemporaryDir dir;
-        const QList<TSourceEntry> entries{{u"Béta"_qs, u"második"_qs, 1}, {u"Alfa"_qs, u"első"_qs, 4}};
-        const QString first = dir.filePath(u"a.db"_qs), second = dir.filePath(u"b.db"_qs);
+        const QList<TSourceEntry> entries{{u"Béta"_s, u"második"_s, 1}, {u"Alfa"_s, u"első"_s, 4}};
+        const QString first = dir.filePath(u"a.db"_s), second = dir.filePath(u"b.db"_s);
         BuildGlossaryDatabase(entries, first);
         BuildGlossaryDatabase(entries, second);
         const QByteArray bytes = ReadFile(first);
@@ -85,17 +87,17 @@ private Q_SLOTS:
 
         TSqlConnection connection;
         connection.Open(first);
-        TSqlStatement schema(connection, u"SELECT sql FROM sqlite_master WHERE name = 'tbl_Data'"_qs);
+        TSqlStatement schema(connection, u"SELECT sql FROM sqlite_master WHERE name = 'tbl_Data'"_s);
         QVERIFY(schema.Step());
         QCOMPARE(schema.Text(0), QString::fromUtf8(Statements::kCreateTable));
-        TSqlStatement rows(connection, u"SELECT KIF, LEIRAS, AZ FROM tbl_Data"_qs);
+        TSqlStatement rows(connection, u"SELECT KIF, LEIRAS, AZ FROM tbl_Data"_s);
         QVERIFY(rows.Step());
-        QCOMPARE(rows.Text(0), u"Béta"_qs);
+        QCOMPARE(rows.Text(0), u"Béta"_s);
         QCOMPARE(rows.Int64(2), 1);
         QVERIFY(rows.Step());
-        QCOMPARE(rows.Text(0), u"Alfa"_qs);
+        QCOMPARE(rows.Text(0), u"Alfa"_s);
         QCOMPARE(rows.Int64(2), 2);
-        TSqlStatement sequence(connection, u"SELECT seq FROM sqlite_sequence"_qs);
+        TSqlStatement sequence(connection, u"SELECT seq FROM sqlite_sequence"_s);
         QVERIFY(sequence.Step());
         QCOMPARE(sequence.Int64(0), 2);
     }
@@ -103,17 +105,17 @@ private Q_SLOTS:
     void toolReportsFileAndLine()
     {
         QTemporaryDir dir;
-        const QString source = dir.filePath(u"hibas.txt"_qs);
+        const QString source = dir.filePath(u"hibas.txt"_s);
         QFile file(source);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("= A\njó\n\n= B\nrossz\nsor\n");
         file.close();
         QProcess tool;
-        tool.start(QStringLiteral(TARVOLIN_DBBUILD), {source, dir.filePath(u"out.db"_qs)});
+        tool.start(QStringLiteral(TARVOLIN_DBBUILD), {source, dir.filePath(u"out.db"_s)});
         QVERIFY(tool.waitForFinished());
         QCOMPARE(tool.exitCode(), 1);
         const QString error = QString::fromUtf8(tool.readAllStandardError());
-        QVERIFY2(error.startsWith(source + u":6: "_qs), qPrintable(error));
+        QVERIFY2(error.startsWith(source + u":6: "_s), qPrintable(error));
     }
 };
 

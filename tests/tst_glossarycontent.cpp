@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct TStoredRow {
@@ -279,13 +281,13 @@ private Q_SLOTS:
                 afterFirst << order[i];
         Fact(digits > 0 && afterFirst.isEmpty(),
              QStringLiteral("the digit terms do not follow .htaccess: ") + Names(afterFirst));
-        Fact(order.mid(order.size() - 4) == (QStringList{u"ePUB"_qs, u"eSATA"_qs, u"eSATAp"_qs, u"iCOMP"_qs}),
+        Fact(order.mid(order.size() - 4) == (QStringList{u"ePUB"_s, u"eSATA"_s, u"eSATAp"_s, u"iCOMP"_s}),
              QStringLiteral("the last four terms are ") + Names(order.mid(order.size() - 4)));
         const qsizetype firstX =
             std::find_if(order.cbegin(), order.cend(), [](const QString &t) { return t.startsWith(u'X'); })
             - order.cbegin();
         Fact(firstX < order.size() && order[firstX] == u"X Window", QStringLiteral("X Window is not the first X term"));
-        const qsizetype ems = order.indexOf(u"EMS"_qs);
+        const qsizetype ems = order.indexOf(u"EMS"_s);
         Fact(ems >= 0 && ems + 2 < order.size() && order[ems + 1] == u"EMS" && order[ems + 2] == u"EMS"
                  && ids[ems] == 225 && ids[ems + 1] == 226 && ids[ems + 2] == 227,
              QStringLiteral("the three EMS entries are not adjacent in ascending id order"));

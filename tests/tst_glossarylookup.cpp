@@ -20,6 +20,8 @@
 #include <set>
 #include <tuple>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList Terms(const std::vector<TGlossaryEntry> &entries)
@@ -132,17 +134,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<int>("limit");
-        QTest::newRow("cpu") << QStringList{u"cpu"_qs} << 10;
-        QTest::newRow("tűzfal") << QStringList{u"tűzfal"_qs} << -1;
-        QTest::newRow("„ and ’") << QStringList{u"„"_qs, u"’"_qs} << -1;
-        QTest::newRow("Ő, capital") << QStringList{u"Ő"_qs} << -1;
-        QTest::newRow("two words") << QStringList{u"hard"_qs, u"disk"_qs} << -1;
-        QTest::newRow("words with blanks and quotes") << QStringList{u"O'Neil"_qs, u"'; --"_qs} << -1;
-        QTest::newRow("wildcards") << QStringList{u"c%u"_qs, u"_"_qs} << 30;
-        QTest::newRow("equal terms") << QStringList{u"ems"_qs} << -1;
-        QTest::newRow("every entry") << QStringList{u"a"_qs} << -1;
-        QTest::newRow("one") << QStringList{u"hálózat"_qs} << 1;
-        QTest::newRow("nothing") << QStringList{u"xyzzy"_qs} << -1;
+        QTest::newRow("cpu") << QStringList{u"cpu"_s} << 10;
+        QTest::newRow("tűzfal") << QStringList{u"tűzfal"_s} << -1;
+        QTest::newRow("„ and ’") << QStringList{u"„"_s, u"’"_s} << -1;
+        QTest::newRow("Ő, capital") << QStringList{u"Ő"_s} << -1;
+        QTest::newRow("two words") << QStringList{u"hard"_s, u"disk"_s} << -1;
+        QTest::newRow("words with blanks and quotes") << QStringList{u"O'Neil"_s, u"'; --"_s} << -1;
+        QTest::newRow("wildcards") << QStringList{u"c%u"_s, u"_"_s} << 30;
+        QTest::newRow("equal terms") << QStringList{u"ems"_s} << -1;
+        QTest::newRow("every entry") << QStringList{u"a"_s} << -1;
+        QTest::newRow("one") << QStringList{u"hálózat"_s} << 1;
+        QTest::newRow("nothing") << QStringList{u"xyzzy"_s} << -1;
     }
 
     void theCommandFindsWhatTheProviderFinds()
@@ -164,19 +166,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("first"); // the best hits, as the glossary stores them
-        QTest::newRow("cpu") << QStringList{u"cpu"_qs} << QStringList{u"CPU"_qs, u"CPU foglalat"_qs, u"ALU"_qs};
+        QTest::newRow("cpu") << QStringList{u"cpu"_s} << QStringList{u"CPU"_s, u"CPU foglalat"_s, u"ALU"_s};
         QTest::newRow("tűzfal: typed ű finds the stored code")
-            << QStringList{u"tűzfal"_qs} << QStringList{u"T\u00fbzfal"_qs, u"DMZ"_qs, u"Kiberbiztonság"_qs};
-        QTest::newRow("„ alone") << QStringList{u"„"_qs} << QStringList{u"Backdoor"_qs, u"Breakpoint"_qs};
+            << QStringList{u"tűzfal"_s} << QStringList{u"T\u00fbzfal"_s, u"DMZ"_s, u"Kiberbiztonság"_s};
+        QTest::newRow("„ alone") << QStringList{u"„"_s} << QStringList{u"Backdoor"_s, u"Breakpoint"_s};
         QTest::newRow("equal terms by id")
-            << QStringList{u"ems"_qs} << QStringList{u"EMS"_qs, u"EMS"_qs, u"EMS"_qs, u"DOS"_qs};
+            << QStringList{u"ems"_s} << QStringList{u"EMS"_s, u"EMS"_s, u"EMS"_s, u"DOS"_s};
         QTest::newRow("term holding the word")
-            << QStringList{u"port"_qs} << QStringList{u"Port"_qs, u"COM port"_qs, u"DisplayPort"_qs};
-        QTest::newRow("upper case") << QStringList{u"ETHERNET"_qs}
-                                    << QStringList{u"Ethernet"_qs, u"1000BASE-T"_qs, u"100BASE-T"_qs};
-        QTest::newRow("two words") << QStringList{u"hard"_qs, u"disk"_qs} << QStringList{u"HDD"_qs};
-        QTest::newRow("two words, one in the term") << QStringList{u"gigabit"_qs, u"kábel"_qs} << QStringList();
-        QTest::newRow("nothing") << QStringList{u"xyzzy"_qs} << QStringList();
+            << QStringList{u"port"_s} << QStringList{u"Port"_s, u"COM port"_s, u"DisplayPort"_s};
+        QTest::newRow("upper case") << QStringList{u"ETHERNET"_s}
+                                    << QStringList{u"Ethernet"_s, u"1000BASE-T"_s, u"100BASE-T"_s};
+        QTest::newRow("two words") << QStringList{u"hard"_s, u"disk"_s} << QStringList{u"HDD"_s};
+        QTest::newRow("two words, one in the term") << QStringList{u"gigabit"_s, u"kábel"_s} << QStringList();
+        QTest::newRow("nothing") << QStringList{u"xyzzy"_s} << QStringList();
     }
 
     void ranksLikeTheRules()
@@ -192,19 +194,19 @@ private Q_SLOTS:
 
     void tiersOnASmallGlossary()
     {
-        TTestDatabase database({{u"disk"_qs, u"Lemez."_qs},
-                                {u"Hard disk drive"_qs, u"Meghajtó."_qs},
-                                {u"hard disk"_qs, u"Kisbetűvel."_qs},
-                                {u"SSD"_qs, u"Nem hard disk."_qs},
-                                {u"Diskette"_qs, u"Nem hard."_qs},
-                                {u"Hard disk"_qs, u"Nagybetűvel."_qs}});
+        TTestDatabase database({{u"disk"_s, u"Lemez."_s},
+                                {u"Hard disk drive"_s, u"Meghajtó."_s},
+                                {u"hard disk"_s, u"Kisbetűvel."_s},
+                                {u"SSD"_s, u"Nem hard disk."_s},
+                                {u"Diskette"_s, u"Nem hard."_s},
+                                {u"Hard disk"_s, u"Nagybetűvel."_s}});
         TGlossaryLookup lookup(database.Bytes());
-        QCOMPARE(Terms(lookup.Find({u"hard"_qs, u"disk"_qs})),
-                 (QStringList{u"Hard disk"_qs, u"hard disk"_qs, u"Hard disk drive"_qs, u"Diskette"_qs, u"SSD"_qs}));
-        QCOMPARE(Terms(lookup.Find({u"hard disk"_qs})),
-                 (QStringList{u"Hard disk"_qs, u"hard disk"_qs, u"Hard disk drive"_qs, u"SSD"_qs}));
+        QCOMPARE(Terms(lookup.Find({u"hard"_s, u"disk"_s})),
+                 (QStringList{u"Hard disk"_s, u"hard disk"_s, u"Hard disk drive"_s, u"Diskette"_s, u"SSD"_s}));
+        QCOMPARE(Terms(lookup.Find({u"hard disk"_s})),
+                 (QStringList{u"Hard disk"_s, u"hard disk"_s, u"Hard disk drive"_s, u"SSD"_s}));
         QCOMPARE(Terms(lookup.Find({})), QStringList());
-        QCOMPARE(Terms(lookup.Find({u"disk"_qs}, 0)), QStringList());
+        QCOMPARE(Terms(lookup.Find({u"disk"_s}, 0)), QStringList());
     }
 
     // Quotes, comment markers and wildcards in a word: data, matched as the search tab matches them.
@@ -231,7 +233,7 @@ private Q_SLOTS:
         for (const TGlossaryEntry &entry : lookup.Find({word}))
             found.insert(*entry.AZ);
         QCOMPARE(found, searched);
-        QCOMPARE(lookup.Find({u"a"_qs}).size(), std::size_t(726)); // the table is still whole
+        QCOMPARE(lookup.Find({u"a"_s}).size(), std::size_t(726)); // the table is still whole
     }
 
     void tooLongAWordFailsWithTheEnginesMessage()
@@ -241,7 +243,7 @@ private Q_SLOTS:
             lookup.Find({QString(50001, u'a')});
             QFAIL("a word of 50001 bytes was looked up");
         } catch (const TGlossaryError &error) {
-            QCOMPARE(error.message(), u"LIKE or GLOB pattern too complex"_qs);
+            QCOMPARE(error.message(), u"LIKE or GLOB pattern too complex"_s);
         }
         TImageLookup command(tarvolin_glossary_image, GlossaryImageSize());
         try {
@@ -255,7 +257,7 @@ private Q_SLOTS:
     void entryById()
     {
         TGlossaryLookup lookup(m_image);
-        const TGlossaryEntry cpu = lookup.Find({u"cpu"_qs}).front();
+        const TGlossaryEntry cpu = lookup.Find({u"cpu"_s}).front();
         QCOMPARE(lookup.Entry(*cpu.AZ), std::optional(cpu));
         QCOMPARE(lookup.Entry(*cpu.AZ), std::optional(cpu)); // the statement is used again
         QCOMPARE(lookup.Entry(100000), std::nullopt);
@@ -265,13 +267,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("two sentences") << u"Egy mondat. Kettő."_qs << u"Egy mondat."_qs;
-        QTest::newRow("one sentence") << u"Csak egy."_qs << u"Csak egy."_qs;
-        QTest::newRow("no full stop") << u"Vég nélkül"_qs << u"Vég nélkül"_qs;
-        QTest::newRow("abbreviation") << u"Ilyen pl. a lemez. Más."_qs << u"Ilyen pl. a lemez."_qs;
-        QTest::newRow("number") << u"A 3.5 hüvelyk. Más."_qs << u"A 3.5 hüvelyk."_qs;
-        QTest::newRow("stored quote after it") << u"Első! \u0084Idézet\u0094."_qs << u"Első!"_qs;
-        QTest::newRow("stored capital after it") << u"Első? \u00d5 is."_qs << u"Első?"_qs;
+        QTest::newRow("two sentences") << u"Egy mondat. Kettő."_s << u"Egy mondat."_s;
+        QTest::newRow("one sentence") << u"Csak egy."_s << u"Csak egy."_s;
+        QTest::newRow("no full stop") << u"Vég nélkül"_s << u"Vég nélkül"_s;
+        QTest::newRow("abbreviation") << u"Ilyen pl. a lemez. Más."_s << u"Ilyen pl. a lemez."_s;
+        QTest::newRow("number") << u"A 3.5 hüvelyk. Más."_s << u"A 3.5 hüvelyk."_s;
+        QTest::newRow("stored quote after it") << u"Első! \u0084Idézet\u0094."_s << u"Első!"_s;
+        QTest::newRow("stored capital after it") << u"Első? \u00d5 is."_s << u"Első?"_s;
         QTest::newRow("empty") << QString() << QString();
     }
 
@@ -284,12 +286,12 @@ private Q_SLOTS:
 
     void shownIsWhatWasTyped()
     {
-        const QString typed = u"Őrző űrlap „idézet” és ’ ÁÉÍÓÖÜ áéíóöü"_qs;
+        const QString typed = u"Őrző űrlap „idézet” és ’ ÁÉÍÓÖÜ áéíóöü"_s;
         QCOMPARE(StoredText::Shown(StoredText::Of(typed)), typed);
-        QCOMPARE(StoredText::Shown(u"T\u00fbzfal \u0084x\u0094 \u00f5 \u00d5 \u00db \u0092"_qs),
-                 u"Tűzfal „x” ő Ő Ű ’"_qs);
+        QCOMPARE(StoredText::Shown(u"T\u00fbzfal \u0084x\u0094 \u00f5 \u00d5 \u00db \u0092"_s),
+                 u"Tűzfal „x” ő Ő Ű ’"_s);
         // The terminal command's UTF-8 forms give the same text, beyond U+FFFF too.
-        const QString mixed = typed + u" \u00f5\u0084 \U0001F600"_qs;
+        const QString mixed = typed + u" \u00f5\u0084 \U0001F600"_s;
         QCOMPARE(QString::fromStdString(StoredText::CodesOfUtf8(mixed.toStdString())), StoredText::Of(mixed));
         QCOMPARE(QString::fromStdString(StoredText::ShownUtf8(mixed.toStdString())), StoredText::Shown(mixed));
         // Bytes that are no UTF-8 come out as U+FFFD, one for each byte, as Qt reads them.

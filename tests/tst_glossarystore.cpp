@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray ReadFile(const QString &path)
@@ -41,7 +43,7 @@ QByteArray HotJournal()
     connection.Exec(QStringLiteral("PRAGMA synchronous = Off")); // the journal's length gives its pages
     connection.Exec(QStringLiteral("BEGIN"));
     connection.Exec(QStringLiteral("UPDATE tbl_Data SET KIF = 'Good' WHERE AZ = 1"));
-    return ReadFile(database.Path() + u"-journal"_qs); // taken while the writer is still in it
+    return ReadFile(database.Path() + u"-journal"_s); // taken while the writer is still in it
 }
 
 } // namespace
@@ -72,12 +74,12 @@ private Q_SLOTS:
         TGlossaryStore store(Bytes(m_fixture));
         QCOMPARE(store.Open(), std::nullopt);
         QCOMPARE(store.v_prdir(), m_dir->path());
-        QCOMPARE(store.WorkingCopyPath(), m_dir->filePath(u"Data.db"_qs));
+        QCOMPARE(store.WorkingCopyPath(), m_dir->filePath(u"Data.db"_s));
         QCOMPARE(ReadFile(store.WorkingCopyPath()), m_fixture);
-        QCOMPARE(Listing(), QStringList{u"Data.db"_qs});
+        QCOMPARE(Listing(), QStringList{u"Data.db"_s});
         QVERIFY(store.EntryList().Active());
         QCOMPARE(store.EntryList().RecordCount(), 7);
-        QCOMPARE(store.EntryList().QueryText(), u"Select * from tbl_Data order by KIF"_qs);
+        QCOMPARE(store.EntryList().QueryText(), u"Select * from tbl_Data order by KIF"_s);
 
         store.Close();
         QVERIFY(!store.EntryList().Active());
@@ -106,7 +108,7 @@ private Q_SLOTS:
         QFETCH(QString, pragma);
         TGlossaryStore store(Bytes(m_fixture));
         QCOMPARE(store.Open(), std::nullopt);
-        TSqlStatement read(store.Connection(), u"PRAGMA "_qs + pragma);
+        TSqlStatement read(store.Connection(), u"PRAGMA "_s + pragma);
         QVERIFY(read.Step());
         QTEST(read.Text(0), "value");
         store.Close();
@@ -114,7 +116,7 @@ private Q_SLOTS:
 
     void embeddedGlossaryIsStoredUncompressed()
     {
-        const QResource resource(u":/Resource_1"_qs);
+        const QResource resource(u":/Resource_1"_s);
         QVERIFY(resource.isValid());
         QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
         const auto bytes = EmbeddedGlossary();
@@ -138,8 +140,8 @@ private Q_SLOTS:
         QTest::newRow("current directory removed") << "removed" << StoreMessages::kWrite << QStringList{};
         QTest::newRow("directory nobody can create in") << "procfs" << StoreMessages::kWrite << QStringList{};
         QTest::newRow("working copy gone before the check") << "vanish" << StoreMessages::kMissing << QStringList{};
-        QTest::newRow("not a database") << "garbage" << StoreMessages::kConnect << QStringList{u"Data.db"_qs};
-        QTest::newRow("list query cannot run") << "notable" << StoreMessages::kQuery << QStringList{u"Data.db"_qs};
+        QTest::newRow("not a database") << "garbage" << StoreMessages::kConnect << QStringList{u"Data.db"_s};
+        QTest::newRow("list query cannot run") << "notable" << StoreMessages::kQuery << QStringList{u"Data.db"_s};
     }
 
     void startupFailures()
@@ -168,8 +170,8 @@ private Q_SLOTS:
     void takenNameIsLeftAlone()
     {
         QFETCH(QString, kind);
-        const QString taken = m_dir->filePath(u"Data.db"_qs);
-        const QString target = m_dir->filePath(u"target.txt"_qs);
+        const QString taken = m_dir->filePath(u"Data.db"_s);
+        const QString target = m_dir->filePath(u"target.txt"_s);
         {
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -180,14 +182,14 @@ private Q_SLOTS:
         else if (kind == u"directory")
             QVERIFY(QDir().mkdir(taken));
         else
-            QVERIFY(QFile::link(kind == u"link" ? target : m_dir->filePath(u"nowhere"_qs), taken));
+            QVERIFY(QFile::link(kind == u"link" ? target : m_dir->filePath(u"nowhere"_s), taken));
 
         TGlossaryStore first(Bytes(m_fixture));
         QCOMPARE(first.Open(), std::nullopt);
-        QCOMPARE(first.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_qs));
+        QCOMPARE(first.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_s));
         TGlossaryStore second(Bytes(m_fixture)); // a second run in the same directory
         QCOMPARE(second.Open(), std::nullopt);
-        QCOMPARE(second.WorkingCopyPath(), m_dir->filePath(u"Data-2.db"_qs));
+        QCOMPARE(second.WorkingCopyPath(), m_dir->filePath(u"Data-2.db"_s));
         QCOMPARE(ReadFile(target), QByteArray("keep me"));
         first.Close();
         second.Close();
@@ -197,8 +199,8 @@ private Q_SLOTS:
         QVERIFY(info.exists() || info.isSymLink());
         QCOMPARE(info.isSymLink(), kind == u"link" || kind == u"dangling");
         QCOMPARE(info.isDir(), kind == u"directory");
-        QVERIFY(!QFile::exists(m_dir->filePath(u"Data-1.db"_qs)));
-        QVERIFY(!QFile::exists(m_dir->filePath(u"Data-2.db"_qs)));
+        QVERIFY(!QFile::exists(m_dir->filePath(u"Data-1.db"_s)));
+        QVERIFY(!QFile::exists(m_dir->filePath(u"Data-2.db"_s)));
     }
 
     void closeUsesTheRememberedDirectory()
@@ -208,12 +210,12 @@ private Q_SLOTS:
         QTemporaryDir elsewhere;
         QVERIFY(QDir::setCurrent(elsewhere.path()));
         {
-            QFile decoy(u"Data.db"_qs);
+            QFile decoy(u"Data.db"_s);
             QVERIFY(decoy.open(QIODevice::WriteOnly));
         }
         store.Close();
-        QVERIFY(!QFile::exists(m_dir->filePath(u"Data.db"_qs)));
-        QVERIFY(QFile::exists(elsewhere.filePath(u"Data.db"_qs)));
+        QVERIFY(!QFile::exists(m_dir->filePath(u"Data.db"_s)));
+        QVERIFY(QFile::exists(elsewhere.filePath(u"Data.db"_s)));
     }
 
     void closeAfterOthersRemovedOrReplacedTheCopy_data()
@@ -232,7 +234,7 @@ private Q_SLOTS:
         TGlossaryStore store(Bytes(m_fixture));
         QCOMPARE(store.Open(), std::nullopt);
         const QString path = store.WorkingCopyPath();
-        const QString moved = m_dir->filePath(u"elsewhere.db"_qs);
+        const QString moved = m_dir->filePath(u"elsewhere.db"_s);
         QVERIFY(change == u"rename" ? QFile::rename(path, moved) : QFile::remove(path));
         if (change == u"directory")
             QVERIFY(QDir().mkdir(path));
@@ -268,16 +270,16 @@ private Q_SLOTS:
         QFETCH(QString, suffix);
         QFETCH(QByteArray, content);
         QVERIFY(content.size() > 4);
-        const QString side = m_dir->filePath(u"Data.db"_qs + suffix);
+        const QString side = m_dir->filePath(u"Data.db"_s + suffix);
         QVERIFY(WriteFile(side, content));
         TGlossaryStore store(Bytes(m_fixture));
         QCOMPARE(store.Open(), std::nullopt);
-        QCOMPARE(store.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_qs));
+        QCOMPARE(store.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_s));
         QCOMPARE(ReadFile(store.WorkingCopyPath()), m_fixture); // read, and still the glossary as shipped
         QCOMPARE(store.EntryList().RecordCount(), 7);
         store.Close();
         QCOMPARE(ReadFile(side), content);
-        QCOMPARE(Listing(), QStringList{u"Data.db"_qs + suffix});
+        QCOMPARE(Listing(), QStringList{u"Data.db"_s + suffix});
     }
 
     // Copies a killed run left behind (unlocked, still exactly the glossary) go
@@ -297,34 +299,34 @@ private Q_SLOTS:
             return WriteFile(m_dir->filePath(name), bytes);
         };
         for (int i = 0; i < strangers; ++i) {
-            QFile file(m_dir->filePath(u"x%1"_qs.arg(i)));
+            QFile file(m_dir->filePath(u"x%1"_s.arg(i)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         TGlossaryStore live(Bytes(m_fixture)); // a run still going, in this directory
         QCOMPARE(live.Open(), std::nullopt);
-        QCOMPARE(live.WorkingCopyPath(), m_dir->filePath(u"Data.db"_qs));
+        QCOMPARE(live.WorkingCopyPath(), m_dir->filePath(u"Data.db"_s));
         QByteArray edited = m_fixture;
         edited[edited.size() - 1] = char(edited.back() ^ 1);
-        QVERIFY(write(u"Data-1.db"_qs, m_fixture));
-        QVERIFY(write(u"Data-2.db"_qs, edited)); // a killed run's edited copy, or a user's file
-        QVERIFY(write(u"Data-3.db"_qs, m_fixture));
-        QVERIFY(write(u"Data-4.db"_qs, m_fixture));
-        QVERIFY(write(u"Data-4.db-wal"_qs, "notes")); // beside a side file nothing is touched
-        QVERIFY(write(u"Data-999.db"_qs, m_fixture));
+        QVERIFY(write(u"Data-1.db"_s, m_fixture));
+        QVERIFY(write(u"Data-2.db"_s, edited)); // a killed run's edited copy, or a user's file
+        QVERIFY(write(u"Data-3.db"_s, m_fixture));
+        QVERIFY(write(u"Data-4.db"_s, m_fixture));
+        QVERIFY(write(u"Data-4.db-wal"_s, "notes")); // beside a side file nothing is touched
+        QVERIFY(write(u"Data-999.db"_s, m_fixture));
         // Not names the program gives.
-        for (const QString &name : {u"Data-01.db"_qs, u"Data-1001.db"_qs, u"Data--5.db"_qs, u"data.db"_qs})
+        for (const QString &name : {u"Data-01.db"_s, u"Data-1001.db"_s, u"Data--5.db"_s, u"data.db"_s})
             QVERIFY(write(name, m_fixture));
 
         TGlossaryStore next(Bytes(m_fixture));
         QCOMPARE(next.Open(), std::nullopt);
-        QCOMPARE(next.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_qs));
-        const QStringList expected{u"Data--5.db"_qs,    u"Data-01.db"_qs, u"Data-1.db"_qs,
-                                   u"Data-1001.db"_qs,  u"Data-2.db"_qs,  u"Data-4.db"_qs,
-                                   u"Data-4.db-wal"_qs, u"Data.db"_qs,    u"data.db"_qs};
-        QStringList listing = Listing().filter(QRegularExpression(u"^(?!x\\d+$)"_qs));
+        QCOMPARE(next.WorkingCopyPath(), m_dir->filePath(u"Data-1.db"_s));
+        const QStringList expected{u"Data--5.db"_s,    u"Data-01.db"_s, u"Data-1.db"_s,
+                                   u"Data-1001.db"_s,  u"Data-2.db"_s,  u"Data-4.db"_s,
+                                   u"Data-4.db-wal"_s, u"Data.db"_s,    u"data.db"_s};
+        QStringList listing = Listing().filter(QRegularExpression(u"^(?!x\\d+$)"_s));
         listing.sort();
         QCOMPARE(listing, expected);
-        QCOMPARE(ReadFile(m_dir->filePath(u"Data-2.db"_qs)), edited);
+        QCOMPARE(ReadFile(m_dir->filePath(u"Data-2.db"_s)), edited);
         QCOMPARE(live.EntryList().RecordCount(), 7);
         next.Close();
         live.Close();
@@ -345,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(copyInPlace);
         const QByteArray inRaw = QByteArray("/") + raw + "/Data.db";
         QVERIFY(store.NativeWorkingCopyPath().endsWith(inRaw));
-        QVERIFY(!QFileInfo::exists(m_dir->filePath(u"\uFFFD\uFFFD"_qs))); // no look-alike made beside it
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(u"\uFFFD\uFFFD"_s))); // no look-alike made beside it
         store.Close();
         QCOMPARE(::access(QByteArray(raw + "/Data.db").constData(), F_OK), -1);
         QCOMPARE(::rmdir(raw.constData()), 0); // empty again
@@ -362,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(directory));
         TGlossaryStore store(Bytes(m_fixture));
         QCOMPARE(store.Open(), std::nullopt);
-        QCOMPARE(store.WorkingCopyPath(), directory + u"/Data.db"_qs);
+        QCOMPARE(store.WorkingCopyPath(), directory + u"/Data.db"_s);
         QCOMPARE(store.EntryList().RecordCount(), 7);
         store.Close();
         QVERIFY(QDir(directory).isEmpty());

@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What the page reports at the moment it asks for the browse page.
@@ -117,8 +119,8 @@ private:
     static void ButtonRows()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("search") << u"BitBtn1"_qs;
-        QTest::newRow("reset") << u"BitBtn2"_qs;
+        QTest::newRow("search") << u"BitBtn1"_s;
+        QTest::newRow("reset") << u"BitBtn2"_s;
     }
 
 private Q_SLOTS:
@@ -169,16 +171,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hint");
 
         const QString hint = QStringLiteral("Keresés indítása !");
-        QTest::newRow("Label10") << u"Label10"_qs << QRect(48, 80, 117, 13) << u"Keresendő kifejezés:"_qs << true
+        QTest::newRow("Label10") << u"Label10"_s << QRect(48, 80, 117, 13) << u"Keresendő kifejezés:"_s << true
                                  << QString();
-        QTest::newRow("Edit1") << u"Edit1"_qs << QRect(48, 99, 569, 21) << QString() << true << QString();
-        QTest::newRow("BitBtn1") << u"BitBtn1"_qs << QRect(48, 144, 569, 25) << u"Keresés indítása"_qs << false << hint;
-        QTest::newRow("Panel1") << u"Panel1"_qs << QRect(48, 192, 569, 3) << QString() << false << QString();
-        QTest::newRow("Label11") << u"Label11"_qs << QRect(48, 256, 168, 13) << u"Keresés eredménye /találat/:"_qs
-                                 << true << QString();
-        QTest::newRow("Panel2") << u"Panel2"_qs << QRect(48, 336, 569, 3) << QString() << false << QString();
-        QTest::newRow("BitBtn2") << u"BitBtn2"_qs << QRect(48, 400, 569, 25)
-                                 << u"Korábbi keresés törlése /alaphelyzet/"_qs << false << hint;
+        QTest::newRow("Edit1") << u"Edit1"_s << QRect(48, 99, 569, 21) << QString() << true << QString();
+        QTest::newRow("BitBtn1") << u"BitBtn1"_s << QRect(48, 144, 569, 25) << u"Keresés indítása"_s << false << hint;
+        QTest::newRow("Panel1") << u"Panel1"_s << QRect(48, 192, 569, 3) << QString() << false << QString();
+        QTest::newRow("Label11") << u"Label11"_s << QRect(48, 256, 168, 13) << u"Keresés eredménye /találat/:"_s << true
+                                 << QString();
+        QTest::newRow("Panel2") << u"Panel2"_s << QRect(48, 336, 569, 3) << QString() << false << QString();
+        QTest::newRow("BitBtn2") << u"BitBtn2"_s << QRect(48, 400, 569, 25)
+                                 << u"Korábbi keresés törlése /alaphelyzet/"_s << false << hint;
     }
 
     void controls()
@@ -234,14 +236,14 @@ private Q_SLOTS:
     void initialState()
     {
         TSearchPage fresh(List());
-        QCOMPARE(fresh.findChild<QLabel *>(u"Label12"_qs)->text(), u"0"_qs);
-        auto *edit = fresh.findChild<QLineEdit *>(u"Edit1"_qs);
-        edit->setText(u"cpu"_qs);
+        QCOMPARE(fresh.findChild<QLabel *>(u"Label12"_s)->text(), u"0"_s);
+        auto *edit = fresh.findChild<QLineEdit *>(u"Edit1"_s);
+        edit->setText(u"cpu"_s);
         fresh.InitSearchTab();
         QCOMPARE(edit->text(), QString());
-        QCOMPARE(fresh.findChild<QLabel *>(u"Label12"_qs)->text(), QString::number(m_all.size()));
+        QCOMPARE(fresh.findChild<QLabel *>(u"Label12"_s)->text(), QString::number(m_all.size()));
         CheckCountLabel();
-        QCOMPARE(Label12()->text(), u"726"_qs); // the glossary's own figure
+        QCOMPARE(Label12()->text(), u"726"_s); // the glossary's own figure
     }
 
     void search_data()
@@ -251,22 +253,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("count"); // -1 where the glossary promises no figure
 
         QTest::newRow("empty term lists all") << QString() << QString() << 726;
-        QTest::newRow("cpu") << QString() << u"cpu"_qs << 20;
-        QTest::newRow("CPU, ASCII case ignored") << QString() << u"CPU"_qs << 20;
-        QTest::newRow("small á") << QString() << u"á"_qs << -1;
-        QTest::newRow("capital Á, not folded") << QString() << u"Á"_qs << -1;
-        QTest::newRow("run of blanks, not trimmed") << QString() << u"  "_qs << -1;
-        QTest::newRow("ampersand is ordinary") << QString() << u"&"_qs << 4;
-        QTest::newRow("single quote") << QString() << u"'"_qs << -1;
-        QTest::newRow("nothing matches") << QString() << u"qzxqzxq"_qs << 0;
+        QTest::newRow("cpu") << QString() << u"cpu"_s << 20;
+        QTest::newRow("CPU, ASCII case ignored") << QString() << u"CPU"_s << 20;
+        QTest::newRow("small á") << QString() << u"á"_s << -1;
+        QTest::newRow("capital Á, not folded") << QString() << u"Á"_s << -1;
+        QTest::newRow("run of blanks, not trimmed") << QString() << u"  "_s << -1;
+        QTest::newRow("ampersand is ordinary") << QString() << u"&"_s << 4;
+        QTest::newRow("single quote") << QString() << u"'"_s << -1;
+        QTest::newRow("nothing matches") << QString() << u"qzxqzxq"_s << 0;
         QTest::newRow("longest pattern allowed") << QString() << QString(49998, u'x') << 0;
-        QTest::newRow("second search replaces first") << u"cpu"_qs << u"&"_qs << 4;
-        QTest::newRow("narrower after wider") << u"a"_qs << u"cpu"_qs << 20;
+        QTest::newRow("second search replaces first") << u"cpu"_s << u"&"_s << 4;
+        QTest::newRow("narrower after wider") << u"a"_s << u"cpu"_s << 20;
         // Typed as Hungarian is written; the glossary keeps these in older codes.
-        QTest::newRow("tűzfal") << QString() << u"tűzfal"_qs << -1;
-        QTest::newRow("kereső") << QString() << u"kereső"_qs << -1;
-        QTest::newRow("ő and ű in one word") << QString() << u"működő"_qs << -1;
-        QTest::newRow("opening quote") << QString() << u"„"_qs << 19;
+        QTest::newRow("tűzfal") << QString() << u"tűzfal"_s << -1;
+        QTest::newRow("kereső") << QString() << u"kereső"_s << -1;
+        QTest::newRow("ő and ű in one word") << QString() << u"működő"_s << -1;
+        QTest::newRow("opening quote") << QString() << u"„"_s << 19;
     }
 
     void search()
@@ -305,8 +307,8 @@ private Q_SLOTS:
 
     void typedLetterFindsItsStoredCode()
     {
-        Search(u"tűzfal"_qs);
-        const std::vector<std::int64_t> expected = ExpectedIds(u"tűzfal"_qs);
+        Search(u"tűzfal"_s);
+        const std::vector<std::int64_t> expected = ExpectedIds(u"tűzfal"_s);
         QCOMPARE(Label12()->text(), QString::number(expected.size()));
         QVERIFY(ListedIds() == expected);
         const auto stored = std::find_if(m_all.begin(), m_all.end(),
@@ -317,9 +319,9 @@ private Q_SLOTS:
 
     void accentedLettersKeepTheirCase()
     {
-        Search(u"á"_qs);
+        Search(u"á"_s);
         const std::vector<std::int64_t> small = ListedIds();
-        Search(u"Á"_qs);
+        Search(u"Á"_s);
         const std::vector<std::int64_t> capital = ListedIds();
         QVERIFY(!small.empty());
         QVERIFY(!capital.empty());
@@ -328,7 +330,7 @@ private Q_SLOTS:
 
     void resetShowsAll()
     {
-        Search(u"cpu"_qs);
+        Search(u"cpu"_s);
         m_requests->clear();
         m_requestStates.clear();
 
@@ -349,7 +351,7 @@ private Q_SLOTS:
         List().SetRecNo(5);
         const TGlossaryEntry original = *List().Current();
         List().Edit();
-        List().SetDescription(u"Átírt, de el nem mentett leírás."_qs);
+        List().SetDescription(u"Átírt, de el nem mentett leírás."_s);
 
         Search(original.KIF);
         QCOMPARE(List().State(), TDataSetState::dsBrowse);
@@ -374,7 +376,7 @@ private Q_SLOTS:
         m_page->show();
         QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
         Edit1()->setFocus();
-        QTest::keyClicks(Edit1(), u"cpu"_qs);
+        QTest::keyClicks(Edit1(), u"cpu"_s);
         const QString allCount = Label12()->text();
 
         // Enter in the term box starts nothing.
@@ -392,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(!QAccessible::queryAccessibleInterface(QApplication::focusWidget())->state().defaultButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(m_requests->count(), 1);
-        QCOMPARE(Label12()->text(), QString::number(ExpectedIds(u"cpu"_qs).size()));
+        QCOMPARE(Label12()->text(), QString::number(ExpectedIds(u"cpu"_s).size()));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Find<QPushButton>("BitBtn2"));
@@ -419,16 +421,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, term);
 
-        Search(u"&"_qs);
+        Search(u"&"_s);
         const QString before = Label12()->text();
-        QCOMPARE(before, QString::number(ExpectedIds(u"&"_qs).size()));
+        QCOMPARE(before, QString::number(ExpectedIds(u"&"_s).size()));
         m_requests->clear();
         Type(term);
 
         TErrorBoxAnswerer answerer;
         QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
 
-        QCOMPARE(answerer.texts, QStringList{u"LIKE or GLOB pattern too complex."_qs});
+        QCOMPARE(answerer.texts, QStringList{u"LIKE or GLOB pattern too complex."_s});
         QCOMPARE(Label12()->text(), before); // the previous count stays
         QCOMPARE(Edit1()->text(), term);
         QCOMPARE(m_requests->count(), 0); // the search page stays selected
@@ -439,27 +441,27 @@ private Q_SLOTS:
     void failedResetLeavesTermBox()
     {
         // A small glossary whose connection the test can reach, to take the table away.
-        TListFixture fixture({{u"Alfa"_qs, u"Egy & kettő"_qs}, {u"Béta"_qs, u"Három"_qs}});
+        TListFixture fixture({{u"Alfa"_s, u"Egy & kettő"_s}, {u"Béta"_s, u"Három"_s}});
         TBusyCursor busy;
         fixture.list->SetBusyIndicator(&busy);
         fixture.list->ShowAll();
         TSearchPage page(*fixture.list);
         page.InitSearchTab();
         QSignalSpy requests(&page, &TSearchPage::browsePageRequested);
-        auto *edit = page.findChild<QLineEdit *>(u"Edit1"_qs);
-        auto *count = page.findChild<QLabel *>(u"Label12"_qs);
-        QTest::keyClicks(edit, u"&"_qs);
-        QTest::mouseClick(page.findChild<QPushButton *>(u"BitBtn1"_qs), Qt::LeftButton);
-        QCOMPARE(count->text(), u"1"_qs);
+        auto *edit = page.findChild<QLineEdit *>(u"Edit1"_s);
+        auto *count = page.findChild<QLabel *>(u"Label12"_s);
+        QTest::keyClicks(edit, u"&"_s);
+        QTest::mouseClick(page.findChild<QPushButton *>(u"BitBtn1"_s), Qt::LeftButton);
+        QCOMPARE(count->text(), u"1"_s);
         requests.clear();
 
-        fixture.connection.Exec(u"DROP TABLE tbl_Data"_qs);
+        fixture.connection.Exec(u"DROP TABLE tbl_Data"_s);
         TErrorBoxAnswerer answerer;
-        QTest::mouseClick(page.findChild<QPushButton *>(u"BitBtn2"_qs), Qt::LeftButton);
+        QTest::mouseClick(page.findChild<QPushButton *>(u"BitBtn2"_s), Qt::LeftButton);
 
-        QCOMPARE(answerer.texts, QStringList{u"no such table: tbl_Data."_qs});
-        QCOMPARE(edit->text(), u"&"_qs);
-        QCOMPARE(count->text(), u"1"_qs);
+        QCOMPARE(answerer.texts, QStringList{u"no such table: tbl_Data."_s});
+        QCOMPARE(edit->text(), u"&"_s);
+        QCOMPARE(count->text(), u"1"_s);
         QCOMPARE(requests.count(), 0);
         QVERIFY(!fixture.list->Active());
         QTRY_COMPARE(Screen::Cursor(), crDefault);
@@ -472,11 +474,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         // No busy indicator on this list: whatever gives the cursor back is the action itself.
-        TListFixture fixture({{u"Alfa"_qs, u"Egy"_qs}});
+        TListFixture fixture({{u"Alfa"_s, u"Egy"_s}});
         fixture.list->SetBusyIndicator(nullptr);
         fixture.list->ShowAll();
         TSearchPage page(*fixture.list);
-        fixture.connection.Exec(u"DROP TABLE tbl_Data"_qs);
+        fixture.connection.Exec(u"DROP TABLE tbl_Data"_s);
 
         QList<TCursor> atError;
         Dialogs::TBoxScript script;
@@ -484,7 +486,7 @@ private Q_SLOTS:
         QTest::mouseClick(page.findChild<QPushButton *>(name), Qt::LeftButton);
 
         QCOMPARE(atError, QList<TCursor>{crDefault});
-        QCOMPARE(script.boxes.at(0).text, u"no such table: tbl_Data."_qs);
+        QCOMPARE(script.boxes.at(0).text, u"no such table: tbl_Data."_s);
         QCOMPARE(Screen::Cursor(), crDefault);
     }
 };

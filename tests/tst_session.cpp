@@ -32,6 +32,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Every message box that opens, as it opens; each stays on screen, unanswered.
@@ -57,7 +59,7 @@ std::unique_ptr<QProcess> StartProgram(const QString &directory, const QProcessE
     auto program = std::make_unique<QProcess>();
     program->setWorkingDirectory(directory);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(extra);
     program->setProcessEnvironment(env);
     // Whoever runs this test may have SIGINT or SIGHUP ignored, which the program rightly keeps.
@@ -94,7 +96,7 @@ QByteArray OneByteOff(QByteArray bytes)
 
 QStringList DataFiles(const QString &directory)
 {
-    QStringList names = QDir(directory).entryList({u"Data*.db"_qs}, QDir::Files | QDir::Hidden | QDir::System);
+    QStringList names = QDir(directory).entryList({u"Data*.db"_s}, QDir::Files | QDir::Hidden | QDir::System);
     names.sort();
     return names;
 }
@@ -168,7 +170,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, signals);
         std::unique_ptr<QProcess> program = StartProgram(m_dir->path());
         QVERIFY(program);
-        const QString workingCopy = m_dir->filePath(u"Data.db"_qs);
+        const QString workingCopy = m_dir->filePath(u"Data.db"_s);
         // The working copy stands once the window is being shown, the handlers long installed.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(workingCopy).size() == 131072, 30000);
         for (const int signal : signals)
@@ -226,22 +228,22 @@ private Q_SLOTS:
                 ::umount2(QFile::encodeName(directory).constData(), MNT_DETACH);
         });
         if (planted == TPlanted::kSmallDisk) {
-            directory = m_dir->filePath(u"small"_qs);
+            directory = m_dir->filePath(u"small"_s);
             QVERIFY(QDir().mkdir(directory));
             if (::mount("tmpfs", QFile::encodeName(directory).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                         "size=64k,mode=0700")
                 != 0)
-                QSKIP(qPrintable(u"No tmpfs can be mounted here (%1)"_qs.arg(QString::fromLocal8Bit(strerror(errno)))));
+                QSKIP(qPrintable(u"No tmpfs can be mounted here (%1)"_s.arg(QString::fromLocal8Bit(strerror(errno)))));
             mounted = true;
         }
-        QMap<QString, QByteArray> kept{{u"notes.txt"_qs, "my own notes\n"}};
+        QMap<QString, QByteArray> kept{{u"notes.txt"_s, "my own notes\n"}};
         QMap<QString, QByteArray> plant;
         if (planted != TPlanted::kSmallDisk)
-            kept.insert(u"Data-3.db"_qs, OneByteOff(*glossary));
+            kept.insert(u"Data-3.db"_s, OneByteOff(*glossary));
         if (planted == TPlanted::kPartials) {
-            kept.insert(u"Data-2.db"_qs, OneByteOff(glossary->first(51200)));
-            plant.insert(u"Data.db"_qs, {});
-            plant.insert(u"Data-1.db"_qs, glossary->first(51200));
+            kept.insert(u"Data-2.db"_s, OneByteOff(glossary->first(51200)));
+            plant.insert(u"Data.db"_s, {});
+            plant.insert(u"Data-1.db"_s, glossary->first(51200));
         }
         plant.insert(kept);
         for (auto it = plant.cbegin(); it != plant.cend(); ++it) {
@@ -258,14 +260,14 @@ private Q_SLOTS:
         QStringList outcomes, expected;
         for (qsizetype i = 0; i < runs.size(); ++i) {
             const TRun &run = runs[i];
-            const QString log = m_dir->filePath(u"shim-%1.log"_qs.arg(i));
+            const QString log = m_dir->filePath(u"shim-%1.log"_s.arg(i));
             QProcessEnvironment extra;
-            extra.insert(u"LD_PRELOAD"_qs, QStringLiteral(TARVOLIN_FAULT_SHIM));
-            extra.insert(u"TARVOLIN_SHIM_LOG"_qs, log);
-            extra.insert(u"TARVOLIN_FAULT"_qs, QString::fromLatin1(run.fault));
+            extra.insert(u"LD_PRELOAD"_s, QStringLiteral(TARVOLIN_FAULT_SHIM));
+            extra.insert(u"TARVOLIN_SHIM_LOG"_s, log);
+            extra.insert(u"TARVOLIN_FAULT"_s, QString::fromLatin1(run.fault));
 #ifdef TARVOLIN_SANITIZED
             // The shim comes before the sanitizer's runtime, whose write it hands the call on to.
-            extra.insert(u"ASAN_OPTIONS"_qs, qEnvironmentVariable("ASAN_OPTIONS") + u":verify_asan_link_order=0"_qs);
+            extra.insert(u"ASAN_OPTIONS"_s, qEnvironmentVariable("ASAN_OPTIONS") + u":verify_asan_link_order=0"_s);
 #endif
             std::unique_ptr<QProcess> program = StartProgram(directory, extra, run.fileSizeLimit);
             QVERIFY(program);
@@ -281,29 +283,29 @@ private Q_SLOTS:
             }
             QString outcome;
             if (!program->waitForFinished(30000)) {
-                outcome = u"still running"_qs;
+                outcome = u"still running"_s;
                 program->kill();
                 program->waitForFinished(30000);
             } else if (program->exitStatus() == QProcess::CrashExit) {
-                outcome = u"signal %1"_qs.arg(program->exitCode());
+                outcome = u"signal %1"_s.arg(program->exitCode());
             } else {
-                outcome = u"exit %1"_qs.arg(program->exitCode());
+                outcome = u"exit %1"_s.arg(program->exitCode());
             }
             for (const QByteArray &line : ReadFile(log).split('\n'))
                 if (line.startsWith("box "))
-                    outcome += u", "_qs + QString::fromUtf8(line);
+                    outcome += u", "_s + QString::fromUtf8(line);
             outcomes << outcome;
-            expected << (run.end == TRun::kFailsToStart ? u"exit 1, box "_qs + StoreMessages::kWrite : u"exit 0"_qs);
+            expected << (run.end == TRun::kFailsToStart ? u"exit 1, box "_s + StoreMessages::kWrite : u"exit 0"_s);
         }
         // How each run ended, then what stands under the program's names: the user's files alone.
         QStringList left, keptCopies;
         for (const QString &name : DataFiles(directory))
-            left << u"%1 (%2 bytes)"_qs.arg(name).arg(QFileInfo(QDir(directory).filePath(name)).size());
+            left << u"%1 (%2 bytes)"_s.arg(name).arg(QFileInfo(QDir(directory).filePath(name)).size());
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-            if (it.key().startsWith(u"Data"_qs))
-                keptCopies << u"%1 (%2 bytes)"_qs.arg(it.key()).arg(it->size());
-        const QString actual = outcomes.join(u"; "_qs) + u" | left: "_qs + left.join(u", "_qs);
-        QCOMPARE(actual, expected.join(u"; "_qs) + u" | left: "_qs + keptCopies.join(u", "_qs));
+            if (it.key().startsWith(u"Data"_s))
+                keptCopies << u"%1 (%2 bytes)"_s.arg(it.key()).arg(it->size());
+        const QString actual = outcomes.join(u"; "_s) + u" | left: "_s + left.join(u", "_s);
+        QCOMPARE(actual, expected.join(u"; "_s) + u" | left: "_s + keptCopies.join(u", "_s));
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
             QVERIFY2(ReadFile(QDir(directory).filePath(it.key())) == *it, qPrintable(it.key()));
     }
@@ -315,8 +317,8 @@ private Q_SLOTS:
         std::unique_ptr<QProcess> program = StartProgram(m_dir->path());
         QVERIFY(program);
         // The copy is written as the window is shown, so the window is built by then.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"Data.db"_qs)).size() == 131072, 30000);
-        QFile maps(u"/proc/%1/maps"_qs.arg(program->processId()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"Data.db"_s)).size() == 131072, 30000);
+        QFile maps(u"/proc/%1/maps"_s.arg(program->processId()));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libQt6Gui")); // the right process, and readable
@@ -329,14 +331,14 @@ private Q_SLOTS:
     // but never a live run's copy or a Data.db that is not the glossary as shipped.
     void copiesOfKilledRunsDoNotPileUp()
     {
-        const QString userFile = m_dir->filePath(u"Data.db"_qs);
+        const QString userFile = m_dir->filePath(u"Data.db"_s);
         {
             QFile file(userFile);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("my own notes");
         }
         const auto copies = [this] {
-            QStringList names = QDir(m_dir->path()).entryList({u"Data-*.db"_qs}, QDir::Files);
+            QStringList names = QDir(m_dir->path()).entryList({u"Data-*.db"_s}, QDir::Files);
             names.sort();
             return names;
         };
@@ -345,7 +347,7 @@ private Q_SLOTS:
             killed.push_back(StartProgram(m_dir->path()));
             QVERIFY(killed.back());
         }
-        const QStringList five{u"Data-1.db"_qs, u"Data-2.db"_qs, u"Data-3.db"_qs, u"Data-4.db"_qs, u"Data-5.db"_qs};
+        const QStringList five{u"Data-1.db"_s, u"Data-2.db"_s, u"Data-3.db"_s, u"Data-4.db"_s, u"Data-5.db"_s};
         QTRY_COMPARE_WITH_TIMEOUT(copies(), five, 60000);
         for (const QString &name : five)
             QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_dir->filePath(name)).size(), 131072, 30000);
@@ -357,16 +359,16 @@ private Q_SLOTS:
 
         std::unique_ptr<QProcess> live = StartProgram(m_dir->path());
         QVERIFY(live);
-        QTRY_COMPARE_WITH_TIMEOUT(copies(), QStringList{u"Data-1.db"_qs}, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"Data-1.db"_qs)).size(), 131072, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(copies(), QStringList{u"Data-1.db"_s}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"Data-1.db"_s)).size(), 131072, 30000);
 
         std::unique_ptr<QProcess> clean = StartProgram(m_dir->path());
         QVERIFY(clean);
-        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"Data-2.db"_qs)).size(), 131072, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"Data-2.db"_s)).size(), 131072, 30000);
         QCOMPARE(::kill(pid_t(clean->processId()), SIGTERM), 0);
         QVERIFY(clean->waitForFinished(30000));
         QCOMPARE(clean->exitCode(), 0);
-        QCOMPARE(copies(), QStringList{u"Data-1.db"_qs}); // the live run's stays
+        QCOMPARE(copies(), QStringList{u"Data-1.db"_s}); // the live run's stays
 
         QCOMPARE(::kill(pid_t(live->processId()), SIGTERM), 0);
         QVERIFY(live->waitForFinished(30000));
@@ -424,7 +426,7 @@ private Q_SLOTS:
         TBoxWatcher boxes;
         QTimer::singleShot(0, &form1, [&] {
             if (open == u"exit question")
-                form1.findChild<QAction *>(u"Kilps1"_qs)->trigger(); // stays in the box until the end
+                form1.findChild<QAction *>(u"Kilps1"_s)->trigger(); // stays in the box until the end
             else if (open == u"detail window")
                 form2.exec();
         });

@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The description of row `az` in the working copy at `path`, read with the bare C API
@@ -34,7 +36,7 @@ namespace {
 QString StoredDescription(const QString &path, std::int64_t az)
 {
     QTemporaryDir dir;
-    const QString copy = dir.filePath(u"copy.db"_qs);
+    const QString copy = dir.filePath(u"copy.db"_s);
     if (!QFile::copy(path, copy))
         return {};
     for (const TGlossaryEntry &row : ScanAll(copy))
@@ -71,10 +73,10 @@ private:
     std::unique_ptr<TForm2> m_form2;
 
     TEntryList &List() { return m_store->EntryList(); }
-    TEntryGrid *Grid() { return m_page->findChild<TEntryGrid *>(u"DBGrid1"_qs); }
-    TDescriptionMemo *Memo() { return m_page->findChild<TDescriptionMemo *>(u"DBMemo1"_qs); }
-    QLabel *DetailLabel() { return m_form2->findChild<QLabel *>(u"Label1"_qs); }
-    QPlainTextEdit *DetailMemo() { return m_form2->findChild<QPlainTextEdit *>(u"Memo1"_qs); }
+    TEntryGrid *Grid() { return m_page->findChild<TEntryGrid *>(u"DBGrid1"_s); }
+    TDescriptionMemo *Memo() { return m_page->findChild<TDescriptionMemo *>(u"DBMemo1"_s); }
+    QLabel *DetailLabel() { return m_form2->findChild<QLabel *>(u"Label1"_s); }
+    QPlainTextEdit *DetailMemo() { return m_form2->findChild<QPlainTextEdit *>(u"Memo1"_s); }
 
     // Makes the entry whose stored term is `stored` current; its position in the list.
     int GoTo(const QString &stored)
@@ -129,8 +131,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("before"); // the entry above it: the order is the stored bytes'
-        QTest::newRow("û in a term") << u"Tûzfal"_qs << u"Tűzfal"_qs << u"Tápegység"_qs;
-        QTest::newRow("ASCII term as it is") << u"CPU"_qs << u"CPU"_qs << u"COM port"_qs;
+        QTest::newRow("û in a term") << u"Tûzfal"_s << u"Tűzfal"_s << u"Tápegység"_s;
+        QTest::newRow("ASCII term as it is") << u"CPU"_s << u"CPU"_s << u"COM port"_s;
     }
     void termsShowTheirLetters()
     {
@@ -151,22 +153,22 @@ private Q_SLOTS:
     void descriptionsShowTheirLetters_data()
     {
         QTest::addColumn<QString>("box");
-        QTest::newRow("description pane") << u"DBMemo1"_qs;
-        QTest::newRow("detail window") << u"Memo1"_qs;
+        QTest::newRow("description pane") << u"DBMemo1"_s;
+        QTest::newRow("detail window") << u"Memo1"_s;
     }
     void descriptionsShowTheirLetters()
     {
         QFETCH(QString, box);
         QPlainTextEdit *memo = box == u"DBMemo1" ? static_cast<QPlainTextEdit *>(Memo()) : DetailMemo();
-        QVERIFY(GoTo(u"CPU"_qs) > 0);
+        QVERIFY(GoTo(u"CPU"_s) > 0);
         const QString stored = List().Current()->LEIRAS;
         QVERIFY(stored.contains(QStringLiteral("\u0084agya\u0094")));
         QVERIFY(stored.contains(QChar(0xF5)));
 
         const QString text = memo->toPlainText();
         QCOMPARE(text, StoredText::Shown(stored));
-        QVERIFY(text.contains(u"a számítógép „agya”"_qs));
-        QVERIFY(text.contains(u"következő"_qs));
+        QVERIFY(text.contains(u"a számítógép „agya”"_s));
+        QVERIFY(text.contains(u"következő"_s));
         QVERIFY(!HoldsCodes(text));
 
         QAccessibleTextInterface *accessible = QAccessible::queryAccessibleInterface(memo)->textInterface();
@@ -176,7 +178,7 @@ private Q_SLOTS:
         const int quote = int(text.indexOf(u'„'));
         int start = 0;
         int end = 0;
-        QCOMPARE(accessible->textAtOffset(quote, QAccessible::CharBoundary, &start, &end), u"„"_qs);
+        QCOMPARE(accessible->textAtOffset(quote, QAccessible::CharBoundary, &start, &end), u"„"_s);
 
         memo->selectAll();
         memo->copy();
@@ -188,7 +190,7 @@ private Q_SLOTS:
     // A typed ő goes back as its code; nothing else of the description changes.
     void anEditKeepsTheStoredCodes()
     {
-        const int recNo = GoTo(u"CPU"_qs);
+        const int recNo = GoTo(u"CPU"_s);
         QVERIFY(recNo > 0);
         const TGlossaryEntry before = *List().Current();
         const QString path = m_store->WorkingCopyPath();
@@ -199,14 +201,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
         Memo()->setFocus();
         QTest::keyClick(Memo(), Qt::Key_End, Qt::ControlModifier);
-        Type(Memo(), u" Erősebb „gép”."_qs);
+        Type(Memo(), u" Erősebb „gép”."_s);
         QTest::keyClick(Grid(), Qt::Key_Down); // the move hands the text over and writes it
 
         QCOMPARE(List().RecNo(), recNo + 1);
         QCOMPARE(StoredDescription(path, *before.AZ),
                  storedBefore + QStringLiteral(" Er\u00f5sebb \u0084g\u00e9p\u0094."));
         List().SetRecNo(recNo);
-        QCOMPARE(Memo()->toPlainText(), StoredText::Shown(before.LEIRAS) + u" Erősebb „gép”."_qs);
+        QCOMPARE(Memo()->toPlainText(), StoredText::Shown(before.LEIRAS) + u" Erősebb „gép”."_s);
     }
 };
 

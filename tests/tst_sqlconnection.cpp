@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What a row does with a connection open on `directory`/t.db, a table t(a) of one row.
@@ -125,24 +127,24 @@ private Q_SLOTS:
         const auto exec = [](const char *sql) -> TAction {
             return [sql](TSqlConnection &connection, const QByteArray &) { connection.Exec(QString::fromUtf8(sql)); };
         };
-        const QString notOpen = u"nincs nyitva"_qs;
-        const QString onlyOne = u"csak egy utasítás állhat"_qs;
-        const QString empty = u"üres"_qs;
+        const QString notOpen = u"nincs nyitva"_s;
+        const QString onlyOne = u"csak egy utasítás állhat"_s;
+        const QString empty = u"üres"_s;
 
         QTest::newRow("closed: never opened") << TAction([](TSqlConnection &, const QByteArray &) {
             TSqlConnection never;
-            TSqlStatement statement(never, u"SELECT 1"_qs);
+            TSqlStatement statement(never, u"SELECT 1"_s);
         }) << notOpen << QByteArray("t.db") << 1;
         QTest::newRow("closed: Exec after Close") << TAction([](TSqlConnection &connection, const QByteArray &) {
             connection.Close();
-            connection.Exec(u"INSERT INTO t VALUES (2)"_qs);
+            connection.Exec(u"INSERT INTO t VALUES (2)"_s);
         }) << notOpen << QByteArray("t.db") << 1;
 
         // Refused whole: the first statement does not run either.
         QTest::newRow("two statements, the second failing")
             << exec("INSERT INTO t VALUES (2); DROP TABLE nowhere") << onlyOne << QByteArray("t.db") << 1;
         QTest::newRow("two statements, both sound") << TAction([](TSqlConnection &connection, const QByteArray &) {
-            TSqlStatement statement(connection, u"INSERT INTO t VALUES (2);\nINSERT INTO t VALUES (3)"_qs);
+            TSqlStatement statement(connection, u"INSERT INTO t VALUES (2);\nINSERT INTO t VALUES (3)"_s);
             statement.Step();
         }) << onlyOne << QByteArray("t.db") << 1;
         QTest::newRow("one statement among comments and semicolons")
@@ -157,13 +159,13 @@ private Q_SLOTS:
         QTest::newRow("a comment only") << exec("-- INSERT INTO t VALUES (2)") << empty << QByteArray("t.db") << 1;
 
         QTest::newRow("bind out of range") << TAction([](TSqlConnection &connection, const QByteArray &) {
-            TSqlStatement statement(connection, u"INSERT INTO t VALUES (?1)"_qs);
+            TSqlStatement statement(connection, u"INSERT INTO t VALUES (?1)"_s);
             statement.Bind(2, std::int64_t(5));
             statement.Step();
-        }) << u"column index out of range"_qs
+        }) << u"column index out of range"_s
                                            << QByteArray("t.db") << 1;
         QTest::newRow("constraint failure")
-            << exec("INSERT INTO t VALUES (1)") << u"UNIQUE constraint failed: t.a"_qs << QByteArray("t.db") << 1;
+            << exec("INSERT INTO t VALUES (1)") << u"UNIQUE constraint failed: t.a"_s << QByteArray("t.db") << 1;
 
         QTest::newRow("path over 512 bytes, journal off")
             << TAction([](TSqlConnection &connection, const QByteArray &directory) {
@@ -175,9 +177,9 @@ private Q_SLOTS:
             << TAction([](TSqlConnection &connection, const QByteArray &directory) {
                    CreateAndFill(connection, directory + '/' + LongName(), false);
                    connection.Open(directory + '/' + LongName());
-                   connection.Exec(u"INSERT INTO t VALUES (3)"_qs);
+                   connection.Exec(u"INSERT INTO t VALUES (3)"_s);
                })
-            << u"unable to open database file"_qs << LongName() << 2;
+            << u"unable to open database file"_s << LongName() << 2;
         QTest::newRow("path not valid UTF-8") << TAction([](TSqlConnection &connection, const QByteArray &directory) {
             CreateAndFill(connection, directory + '/' + kNotUtf8, true);
         }) << QString() << kNotUtf8 << 2;
@@ -186,14 +188,14 @@ private Q_SLOTS:
                    QCOMPARE(::symlink("t.db", QByteArray(directory + "/link.db").constData()), 0);
                    connection.Open(directory + "/link.db");
                })
-            << u"unable to open database file"_qs << QByteArray("t.db") << 1;
+            << u"unable to open database file"_s << QByteArray("t.db") << 1;
         // Creating would write a file wherever the link points.
         QTest::newRow("symbolic link to nothing, creating")
             << TAction([](TSqlConnection &connection, const QByteArray &directory) {
                    QCOMPARE(::symlink("missing.db", QByteArray(directory + "/link.db").constData()), 0);
                    connection.Open(directory + "/link.db", TSqlConnection::TOpenMode::ReadWriteCreate);
                })
-            << u"unable to open database file"_qs << QByteArray("missing.db") << -1;
+            << u"unable to open database file"_s << QByteArray("missing.db") << -1;
     }
 
     void cases()
@@ -222,7 +224,7 @@ private Q_SLOTS:
         if (gist.isEmpty())
             QVERIFY2(message.isEmpty(), qPrintable(message));
         else
-            QVERIFY2(message.contains(gist), qPrintable(u"thrown: \""_qs + message + u'"'));
+            QVERIFY2(message.contains(gist), qPrintable(u"thrown: \""_s + message + u'"'));
         connection.Close();
 
         QCOMPARE(RowsIn(checked), rows);

@@ -38,6 +38,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString Describe(const QRect &r)
@@ -256,8 +258,8 @@ private Q_SLOTS:
     void initTestCase_data()
     {
         QTest::addColumn<QString>("family");
-        QTest::newRow("Tahoma") << u"Tahoma"_qs;
-        QTest::newRow("DejaVu Sans") << u"DejaVu Sans"_qs;
+        QTest::newRow("Tahoma") << u"Tahoma"_s;
+        QTest::newRow("DejaVu Sans") << u"DejaVu Sans"_s;
     }
 
     void initTestCase()
@@ -269,7 +271,7 @@ private Q_SLOTS:
         // The ratio the run was started for must be the one the windows get.
         m_ratio = Target()->devicePixelRatio();
         if (Target() == QGuiApplication::primaryScreen()) {
-            const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR", u"1"_qs);
+            const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR", u"1"_s);
             QCOMPARE(m_ratio, factor.toDouble());
         } else {
             QVERIFY(m_ratio != QGuiApplication::primaryScreen()->devicePixelRatio());
@@ -287,11 +289,11 @@ private Q_SLOTS:
         } else {
             // As on a machine without Tahoma: the pages fall back to the application's family.
             AppFont::InstallStandIn(family);
-            if (QFontDatabase::hasFamily(u"Tahoma"_qs))
+            if (QFontDatabase::hasFamily(u"Tahoma"_s))
                 QSKIP("Tahoma is installed system-wide and cannot be hidden");
         }
         if (QFontInfo(QFont(family)).family() != family)
-            QSKIP(qPrintable(family + u" is not installed"_qs));
+            QSKIP(qPrintable(family + u" is not installed"_s));
     }
 
     // Bold draws a heavier stroke than regular, at every size the windows use it,
@@ -305,11 +307,11 @@ private Q_SLOTS:
     void boldIsHeavier()
     {
         QFETCH(int, pixelSize);
-        for (const QString &text : {u"A/D átalakító"_qs, u"Keresés eredménye /találat/:"_qs}) {
+        for (const QString &text : {u"A/D átalakító"_s, u"Keresés eredménye /találat/:"_s}) {
             const TInkShare regular = DrawnInk(text, AppFont::Tahoma(pixelSize), m_ratio);
             const TInkShare bold = DrawnInk(text, AppFont::Tahoma(pixelSize, true), m_ratio);
             const QString figures = u"\"%1\": ink share regular %2, bold %3; blank columns after the slash "
-                                    u"regular %4, bold %5"_qs.arg(text)
+                                    u"regular %4, bold %5"_s.arg(text)
                                         .arg(regular.share, 0, 'f', 3)
                                         .arg(bold.share, 0, 'f', 3)
                                         .arg(regular.gapAfterSlash)
@@ -338,38 +340,37 @@ private Q_SLOTS:
                                int thick) {
             const int rows = LineRows(window, widget, point);
             if (fractional ? rows != thick : rows < 1)
-                uneven << u"%1: %2 device rows"_qs.arg(what).arg(rows);
+                uneven << u"%1: %2 device rows"_s.arg(what).arg(rows);
             return rows;
         };
-        auto *grid = w.form1.findChild<QTableView *>(u"DBGrid1"_qs);
-        auto *memo = w.form1.findChild<QPlainTextEdit *>(u"DBMemo1"_qs);
-        check(u"the grid's top frame line"_qs, main, grid, {grid->width() / 2, 0}, frameLine);
-        check(u"the grid's bottom frame line"_qs, main, grid, {grid->width() / 2, grid->height() - 1}, frameLine);
-        check(u"the description's top frame line"_qs, main, memo, {memo->width() / 2, 0}, frameLine);
-        check(u"the description's bottom frame line"_qs, main, memo, {memo->width() / 2, memo->height() - 1},
-              frameLine);
+        auto *grid = w.form1.findChild<QTableView *>(u"DBGrid1"_s);
+        auto *memo = w.form1.findChild<QPlainTextEdit *>(u"DBMemo1"_s);
+        check(u"the grid's top frame line"_s, main, grid, {grid->width() / 2, 0}, frameLine);
+        check(u"the grid's bottom frame line"_s, main, grid, {grid->width() / 2, grid->height() - 1}, frameLine);
+        check(u"the description's top frame line"_s, main, memo, {memo->width() / 2, 0}, frameLine);
+        check(u"the description's bottom frame line"_s, main, memo, {memo->width() / 2, memo->height() - 1}, frameLine);
         const int rows = grid->model()->rowCount();
         QVERIFY(rows > 10);
         QSet<int> thicknesses;
         for (int row = 0; row < rows - 1; ++row) {
             const int y = grid->rowViewportPosition(row) + grid->rowHeight(row) - 1;
-            thicknesses << check(u"the grid's line under row %1"_qs.arg(row), main, grid->viewport(),
+            thicknesses << check(u"the grid's line under row %1"_s.arg(row), main, grid->viewport(),
                                  {grid->columnWidth(0) / 2, y}, whole);
         }
         if (thicknesses.size() != 1) {
             QStringList seen;
             for (const int thickness : thicknesses)
                 seen << QString::number(thickness);
-            uneven << u"the grid's lines are %1 device rows thick"_qs.arg(seen.join(u", "_qs));
+            uneven << u"the grid's lines are %1 device rows thick"_s.arg(seen.join(u", "_s));
         }
-        auto *panel = w.form2.findChild<QWidget *>(u"Panel2"_qs);
+        auto *panel = w.form2.findChild<QWidget *>(u"Panel2"_s);
         QVERIFY(panel);
         // At a whole ratio the bevel is Qt's own shade panel, drawn in the colours of that ratio.
         if (fractional) {
-            check(u"the detail box's top line"_qs, detail, panel, {panel->width() / 2, 0}, whole);
-            check(u"the detail box's bottom line"_qs, detail, panel, {panel->width() / 2, panel->height() - 1}, whole);
+            check(u"the detail box's top line"_s, detail, panel, {panel->width() / 2, 0}, whole);
+            check(u"the detail box's bottom line"_s, detail, panel, {panel->width() / 2, panel->height() - 1}, whole);
         }
-        QVERIFY2(uneven.isEmpty(), qPrintable(uneven.join(u"\n"_qs)));
+        QVERIFY2(uneven.isEmpty(), qPrintable(uneven.join(u"\n"_s)));
     }
 
     void windowsKeepTheirSize()
@@ -379,7 +380,7 @@ private Q_SLOTS:
         QCOMPARE(w.form1.size(), QSize(TForm1::kClientWidth, menu + TForm1::kClientHeight));
         QCOMPARE(w.form1.centralWidget()->geometry(), QRect(0, menu, 702, 530));
         QCOMPARE(w.form1.statusBar()->geometry(), QRect(0, menu + 530, 702, 19));
-        QCOMPARE(w.form1.findChild<QWidget *>(u"PageControl1"_qs)->geometry(), QRect(8, 8, 681, 514));
+        QCOMPARE(w.form1.findChild<QWidget *>(u"PageControl1"_s)->geometry(), QRect(8, 8, 681, 514));
         QCOMPARE(w.form2.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
         QCOMPARE(w.form1.screen(), Target());
         QCOMPARE(w.form1.devicePixelRatioF(), m_ratio);
@@ -390,7 +391,7 @@ private Q_SLOTS:
     {
         TWindows w;
         QStringList misfits;
-        auto *pages = w.form1.findChild<QTabWidget *>(u"PageControl1"_qs);
+        auto *pages = w.form1.findChild<QTabWidget *>(u"PageControl1"_s);
         for (int page = 0; page < pages->count(); ++page) {
             pages->setCurrentIndex(page);
             misfits << Misfits(&w.form1);
@@ -398,8 +399,8 @@ private Q_SLOTS:
         misfits << Misfits(&w.form2);
 
         // The hint panel holds every hint and the exit prompt, the clock panel a wide time.
-        auto *bar = w.form1.findChild<TStatusBar *>(u"StatusBar1"_qs);
-        QStringList hints = {u"Program használatásan befejezése ?"_qs};
+        auto *bar = w.form1.findChild<TStatusBar *>(u"StatusBar1"_s);
+        QStringList hints = {u"Program használatásan befejezése ?"_s};
         for (QObject *root : {static_cast<QObject *>(&w.form1), static_cast<QObject *>(&w.form2)})
             for (const QObject *object : root->findChildren<QObject *>())
                 if (!Hints::HintOf(object).isEmpty())
@@ -408,12 +409,12 @@ private Q_SLOTS:
         for (const QString &hint : hints)
             if (const QString problem = Misfit(bar, bar->font(), bar->TextRect(TForm1::kHintPanel), flags, hint);
                 !problem.isEmpty())
-                misfits << u"hint panel: "_qs + problem;
+                misfits << u"hint panel: "_s + problem;
         const QString clock = TForm1::ClockText(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale());
         if (const QString problem = Misfit(bar, bar->font(), bar->TextRect(TForm1::kClockPanel),
                                            Qt::AlignCenter | Qt::TextSingleLine, clock);
             !problem.isEmpty())
-            misfits << u"clock panel: "_qs + problem;
+            misfits << u"clock panel: "_s + problem;
 
         QVERIFY2(hints.size() > 8, "the hints were not found");
         QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u"\n")));
@@ -425,22 +426,22 @@ private Q_SLOTS:
     void everyEntryHasRoom()
     {
         TWindows w;
-        auto *memo = w.form1.findChild<QPlainTextEdit *>(u"DBMemo1"_qs);
+        auto *memo = w.form1.findChild<QPlainTextEdit *>(u"DBMemo1"_s);
         QVERIFY(memo);
         TEntryList &list = w.form1.EntryList();
         QVERIFY(list.RecordCount() > 0);
         QStringList misfits;
         list.First();
         do {
-            if (const QString problem = Misfit(w.form2.findChild<QLabel *>(u"Label1"_qs)); !problem.isEmpty())
+            if (const QString problem = Misfit(w.form2.findChild<QLabel *>(u"Label1"_s)); !problem.isEmpty())
                 misfits << problem;
-            for (const QPlainTextEdit *box : {memo, w.form2.findChild<QPlainTextEdit *>(u"Memo1"_qs)})
+            for (const QPlainTextEdit *box : {memo, w.form2.findChild<QPlainTextEdit *>(u"Memo1"_s)})
                 if (const QString problem = FirstLineMisfit(box); !problem.isEmpty())
-                    misfits << box->objectName() + u": "_qs + problem;
+                    misfits << box->objectName() + u": "_s + problem;
             list.Next();
         } while (!list.Eof());
         QVERIFY2(misfits.isEmpty(),
-                 qPrintable(QString::number(misfits.size()) + u" problems:\n"_qs + misfits.join(u"\n")));
+                 qPrintable(QString::number(misfits.size()) + u" problems:\n"_s + misfits.join(u"\n")));
     }
 };
 

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QPalette BreezeDark()
@@ -163,10 +165,10 @@ private Q_SLOTS:
     void palettes_data()
     {
         QTest::addColumn<QString>("order");
-        QTest::newRow("light") << u"light"_qs;
-        QTest::newRow("dark") << u"dark"_qs;
-        QTest::newRow("light, then dark while shown") << u"light dark"_qs;
-        QTest::newRow("dark, then light while shown") << u"dark light"_qs;
+        QTest::newRow("light") << u"light"_s;
+        QTest::newRow("dark") << u"dark"_s;
+        QTest::newRow("light, then dark while shown") << u"light dark"_s;
+        QTest::newRow("dark, then light while shown") << u"dark light"_s;
     }
 
     void browsePage_data() { palettes_data(); }
@@ -174,16 +176,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, order);
         Apply(DarkAt(order, 0), m_light);
-        TListFixture data({{u"Alaplap"_qs, u"A számítógép fő áramköri lapja."_qs},
-                           {u"Bájt"_qs, u"Nyolc bitből álló egység."_qs},
-                           {u"Cache"_qs, u"Gyorsítótár."_qs}});
+        TListFixture data({{u"Alaplap"_s, u"A számítógép fő áramköri lapja."_s},
+                           {u"Bájt"_s, u"Nyolc bitből álló egység."_s},
+                           {u"Cache"_s, u"Gyorsítótár."_s}});
         data.list->ShowAll();
         TBrowsePage page(*data.list);
         page.resize(673, 486);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        auto *grid = page.findChild<TEntryGrid *>(u"DBGrid1"_qs);
-        auto *memo = page.findChild<TDescriptionMemo *>(u"DBMemo1"_qs);
+        auto *grid = page.findChild<TEntryGrid *>(u"DBGrid1"_s);
+        auto *memo = page.findChild<TDescriptionMemo *>(u"DBMemo1"_s);
         const bool dark = DarkAt(order, order.count(u' '));
         if (order.contains(u' '))
             Apply(dark, m_light);
@@ -201,7 +203,7 @@ private Q_SLOTS:
         // On a tab, as the main window shows it: styles draw the tab's ground their own way.
         QTabWidget tabs;
         auto *about = new TAboutPage;
-        tabs.addTab(about, u"Bemutatkozás"_qs);
+        tabs.addTab(about, u"Bemutatkozás"_s);
         tabs.resize(690, 520);
         tabs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
@@ -223,7 +225,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, order);
         Apply(DarkAt(order, 0), m_light);
-        TListFixture data({{u"Alaplap"_qs, u"Egy"_qs}, {u"Bájt"_qs, u"Kettő"_qs}});
+        TListFixture data({{u"Alaplap"_s, u"Egy"_s}, {u"Bájt"_s, u"Kettő"_s}});
         data.list->ShowAll(); // at the first entry: first and prior greyed, next and last enabled
         TDBNavigator navigator(*data.list);
         navigator.show();
@@ -249,7 +251,7 @@ private Q_SLOTS:
         }
         // A greyed arrow stands out clearly less than an enabled one.
         QVERIFY2(weakestEnabled >= 1.4 * strongestGreyed,
-                 qPrintable(u"enabled %1:1, greyed %2:1"_qs.arg(weakestEnabled).arg(strongestGreyed)));
+                 qPrintable(u"enabled %1:1, greyed %2:1"_s.arg(weakestEnabled).arg(strongestGreyed)));
     }
 };
 

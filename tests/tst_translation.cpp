@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList g_messages;
@@ -55,9 +57,9 @@ class TestTranslation : public QObject {
 private:
     QTranslator *m_installed = nullptr;
 
-    static void Question() { Dialogs::AskYesNo(nullptr, u"Figyelem:"_qs, u"Biztosan?"_qs); }
-    static void Message() { Dialogs::ShowMessage(nullptr, u"Hiba történt - 1 !"_qs); }
-    static void Error() { Dialogs::ShowError(nullptr, u"Nem sikerült"_qs); }
+    static void Question() { Dialogs::AskYesNo(nullptr, u"Figyelem:"_s, u"Biztosan?"_s); }
+    static void Message() { Dialogs::ShowMessage(nullptr, u"Hiba történt - 1 !"_s); }
+    static void Error() { Dialogs::ShowError(nullptr, u"Nem sikerült"_s); }
 
 private Q_SLOTS:
     void cleanup()
@@ -79,11 +81,11 @@ private Q_SLOTS:
         const QLocale hungarian(QLocale::Hungarian, QLocale::Hungary);
         // Estonian stands for any language that Qt has no translation of.
         const QLocale estonian(QLocale::Estonian, QLocale::Estonia);
-        QTest::newRow("Hungarian question") << hungarian << true << 0 << QStringList{u"Igen"_qs, u"Nem"_qs};
-        QTest::newRow("Hungarian message") << hungarian << true << 1 << QStringList{u"OK"_qs};
-        QTest::newRow("Hungarian error") << hungarian << true << 2 << QStringList{u"OK"_qs};
-        QTest::newRow("untranslated question") << estonian << false << 0 << QStringList{u"Yes"_qs, u"No"_qs};
-        QTest::newRow("untranslated error") << estonian << false << 2 << QStringList{u"OK"_qs};
+        QTest::newRow("Hungarian question") << hungarian << true << 0 << QStringList{u"Igen"_s, u"Nem"_s};
+        QTest::newRow("Hungarian message") << hungarian << true << 1 << QStringList{u"OK"_s};
+        QTest::newRow("Hungarian error") << hungarian << true << 2 << QStringList{u"OK"_s};
+        QTest::newRow("untranslated question") << estonian << false << 0 << QStringList{u"Yes"_s, u"No"_s};
+        QTest::newRow("untranslated error") << estonian << false << 2 << QStringList{u"OK"_s};
     }
 
     void standardButtons()
