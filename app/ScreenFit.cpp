@@ -73,13 +73,15 @@ QSize DeviceArea(const QScreen *screen)
 // Each screen's scale as the desktop gave it, for the whole run: once a screen is
 // drawn at a fitted scale, its own ratio no longer tells.
 QHash<QScreen *, TScreenFit::TDesktop> TScreenFit::s_desktops;
+// The window manager's frame, the same for every window the program opens.
+QMargins TScreenFit::s_frame = kAssumedFrame;
 
 TScreenFit *TScreenFit::Follow(QWidget *window)
 {
     return new TScreenFit(window);
 }
 
-TScreenFit::TScreenFit(QWidget *window) : QObject(window), m_window(window), m_frame(kAssumedFrame)
+TScreenFit::TScreenFit(QWidget *window) : QObject(window), m_window(window)
 {
     window->installEventFilter(this);
     for (QScreen *screen : QGuiApplication::screens())
@@ -111,7 +113,7 @@ double TScreenFit::DesktopScale(QScreen *screen) const
 
 double TScreenFit::FittedScale(QScreen *screen) const
 {
-    return WindowFit::Scale(WindowSize(), m_frame, DeviceArea(screen), DesktopScale(screen));
+    return WindowFit::Scale(WindowSize(), s_frame, DeviceArea(screen), DesktopScale(screen));
 }
 
 QSize TScreenFit::WindowSize() const
@@ -174,8 +176,8 @@ void TScreenFit::FrameMayHaveChanged()
         return;
     const bool first = !m_frameSeen;
     m_frameSeen = true;
-    if (frame != m_frame) {
-        m_frame = frame;
+    if (frame != s_frame) {
+        s_frame = frame;
         RefitAll();
     }
     // The window was placed before its frame was known; once it is, the frame goes

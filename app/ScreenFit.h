@@ -24,7 +24,7 @@ public:
     double DesktopScale(QScreen *screen) const;
     double FittedScale(QScreen *screen) const;
     // The window manager's frame around the window, in device pixels, as last seen or assumed.
-    QMargins Frame() const { return m_frame; }
+    QMargins Frame() const { return s_frame; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,7 +45,7 @@ private:
     void Centre();
 
     QWidget *m_window;
-    QMargins m_frame;
     bool m_frameSeen = false;
     static QHash<QScreen *, TDesktop> s_desktops;
+    static QMargins s_frame;
 };
