@@ -23,12 +23,14 @@ run_packages=(
     librsvg2-bin qt6-translations-l10n fonts-wine fonts-dejavu-core
 )
 # What the tests need besides: formatting, an X server with a window manager and
-# its tools, the desktop and package validators, and a screen reader with its buses.
+# its tools, the desktop and package validators, a screen reader with its buses,
+# and two desktop themes' palettes (Qt's GTK 3 theme, qt6ct).
 test_packages=(
     clang-format python3
     xvfb openbox x11-utils imagemagick wmctrl xdotool
     desktop-file-utils appstream dpkg-dev file lintian man-db groff-base
     orca speech-dispatcher at-spi2-core dbus-daemon dbus-bin python3-pyatspi libglib2.0-bin
+    qt6-gtk-platformtheme qt6ct
 )
 packages=("${run_packages[@]}")
 if [[ $mode == test ]]; then
