@@ -2,9 +2,10 @@
 // The scale a fixed window is drawn at on a screen: a table of screens, work
 // areas, window frames and desktop scales against the scale chosen and where the
 // window's frame then lies; and on real (offscreen) screens, the main window and
-// a message box drawn at that scale, on start and after a move to a denser screen.
+// a message box and the detail window drawn at that scale, on start and after a move to a denser screen.
 #include "Dialogs.h"
 #include "Form1.h"
+#include "Form2.h"
 #include "GlossaryStore.h"
 #include "ScreenFit.h"
 #include "WindowFit.h"
@@ -149,6 +150,17 @@ private Q_SLOTS:
                 Dialogs::AskYesNo(&form1, u"Figyelem:"_s, u"Biztosan be kívánja fejezni a program használatát ?"_s);
                 QVERIFY2(near(boxRatio, fitted.value(screen->name())), qPrintable(QString::number(boxRatio)));
                 QVERIFY(boxInside);
+
+                // The detail window opens on the screen of the window it is opened from.
+                form1.activateWindow();
+                QTRY_VERIFY(QApplication::activeWindow() == &form1);
+                TForm2 form2(form1.EntryList(), &form1);
+                form2.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&form2));
+                QCOMPARE(form2.screen(), screen);
+                QVERIFY(near(form2.devicePixelRatioF(), screen->devicePixelRatio()));
+                QVERIFY(screen->availableGeometry().contains(form2.frameGeometry()));
+                form2.hide();
             }
             form1.Store().Close();
         }
