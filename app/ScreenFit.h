@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QMargins>
 #include <QObject>
-#include <QPointer>
 
 class QScreen;
 class QWidget;
@@ -19,12 +18,6 @@ class TScreenFit : public QObject {
 public:
     // Follows `window` (its size fixed, not yet shown) for as long as it lives.
     static TScreenFit *Follow(QWidget *window);
-
-    // The desktop's own scale for `screen`, and the one the window is drawn at there.
-    double DesktopScale(QScreen *screen) const;
-    double FittedScale(QScreen *screen) const;
-    // The window manager's frame around the window, in device pixels, as last seen or assumed.
-    QMargins Frame() const { return s_frame; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,6 +30,9 @@ private:
         double dpiFactor = 1; // the desktop's dots per inch over the base then, as Qt rounds it
     };
 
+    // The desktop's own scale for `screen`, and the one the window is drawn at there.
+    double DesktopScale(QScreen *screen) const;
+    double FittedScale(QScreen *screen) const;
     QSize WindowSize() const;
     void Watch(QScreen *screen);
     void Refit(QScreen *screen);
@@ -47,5 +43,5 @@ private:
     QWidget *m_window;
     bool m_frameSeen = false;
     static QHash<QScreen *, TDesktop> s_desktops;
-    static QMargins s_frame;
+    static QMargins s_frame; // the window manager's, in device pixels, as last seen or assumed
 };
