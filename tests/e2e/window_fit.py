@@ -5,7 +5,10 @@ real program under QT_SCALE_FACTOR, and from the window manager's view the windo
 frame (the client rectangle and _NET_FRAME_EXTENTS) against the work area
 (_NET_WORKAREA): drawn at the scale that fits, 702 pixels at 96 DPI wide, the frame
 inside the work area; then the exit question's frame likewise, answered with Enter;
-and on one screen a failed start's message box. Prints each frame as measured.
+and on one screen a failed start's message box. Then the desktop's scale changed
+while the window is up (Xft/DPI through xsettingsd, as desktops announce it): from
+2 to 1.5, which fits, and on to 2.5, each time drawn at the scale that fits with the
+frame inside the work area. Prints each frame as measured.
 Exits 77 (skipped) only when Xvfb is missing.
 
 Usage: window_fit.py TARVOLIN_EXECUTABLE
@@ -14,6 +17,7 @@ Usage: window_fit.py TARVOLIN_EXECUTABLE
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -124,6 +128,57 @@ def one_screen(executable, work, size, desktop, scale, failed_start):
             stop(process)
 
 
+def scale_changes(executable, work):
+    """The desktop's scale (Xft/DPI) changed under the running program on 1920 x 1080."""
+    log_path = os.path.join(work, "servers-xsettings.log")
+    settings = os.path.join(work, "xsettingsd.conf")
+    xvfb = openbox = xsettings = program = None
+    try:
+        with open(log_path, "w") as log:
+            xvfb, display = start_xvfb(log, "1920x1080")
+            if display is None:
+                raise Failure("Xvfb did not start")
+            env = {key: value for key, value in os.environ.items()
+                   if key not in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY", "SESSION_MANAGER")}
+            env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=work)
+            openbox = start_window_manager(env, log)
+            area = wait_for("the work area", lambda: work_area(env))
+
+            def announce(scale):
+                with open(settings, "w") as conf:
+                    conf.write(f"Xft/DPI {round(96 * scale * 1024)}\n")  # in 1024ths of a dot per inch
+
+            announce(2)
+            xsettings = subprocess.Popen(["xsettingsd", "-c", settings], env=env, stdout=log, stderr=log,
+                                         start_new_session=True)
+            log.flush()
+
+            def owns_selection():
+                with open(log_path) as written:
+                    return "Took ownership of selection" in written.read()
+            wait_for("the settings manager", owns_selection, timeout=10)
+            directory = os.path.join(work, "run-xsettings")
+            os.mkdir(directory)
+            program = subprocess.Popen([executable], cwd=directory, env=env, stdout=log, stderr=log,
+                                       start_new_session=True)
+            main = wait_for("the main window", lambda: window_titled(env, "Tarvolin:"))
+            for desktop, scale in ((2, 1.84375), (1.5, 1.5), (2.5, 1.84375)):
+                if desktop != 2:
+                    announce(desktop)
+                    xsettings.send_signal(signal.SIGHUP)  # reloads its settings and announces them
+                width = round(WIDTH_AT_96_DPI * scale + 1e-9)
+                frame, _ = settled_frame(env, main, f"the main window at {scale:g} after the desktop's {desktop:g}",
+                                         lambda found: found[1] == width and inside(found[0], area))
+                print(f"1920x1080, desktop's scale now {desktop:g}: drawn at {scale:g},"
+                      f" frame {frame[2]}x{frame[3]}+{frame[0]}+{frame[1]}")
+    except Failure as failure:
+        with open(log_path) as log:
+            raise Failure(f"scale changes: {failure}\n--- program and server output ---\n{log.read()}")
+    finally:
+        for process in (program, xsettings, openbox, xvfb):
+            stop(process)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -132,7 +187,8 @@ def main():
     if shutil.which("Xvfb") is None:
         print("SKIPPED: Xvfb is not installed (Debian package xvfb); this test needs a real X server")
         return SKIPPED
-    missing = [tool for tool in ("openbox", "wmctrl", "xdotool", "xwininfo", "xprop") if shutil.which(tool) is None]
+    missing = [tool for tool in ("openbox", "wmctrl", "xdotool", "xwininfo", "xprop", "xsettingsd")
+               if shutil.which(tool) is None]
     if missing:
         print(f"FAILED: missing {', '.join(missing)} (run ./setup.sh, which installs them)")
         return 1
@@ -140,6 +196,7 @@ def main():
     try:
         for index, (size, desktop, scale) in enumerate(CASES):
             one_screen(executable, work, size, desktop, scale, failed_start=index == 0)
+        scale_changes(executable, work)
         return 0
     except Failure as failure:
         print(f"FAILED: {failure}")
