@@ -19,16 +19,19 @@ fi
 # build uses, Qt's Hungarian button texts and the fonts the windows are drawn in.
 run_packages=(
     cmake ninja-build g++ pkg-config gzip
-    qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libfontconfig-dev
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libsqlite3-dev libfontconfig-dev
     librsvg2-bin qt6-translations-l10n fonts-wine fonts-dejavu-core
 )
-# What the tests need besides: formatting, an X server with a window manager and
-# its tools, the desktop and package validators, and a screen reader with its buses.
+# What the tests need besides: formatting, an X server with a window manager, its
+# tools and a settings manager (to change the desktop's scale under the window),
+# the desktop and package validators, a screen reader with its buses, and two
+# desktop themes' palettes (Qt's GTK 3 theme, qt6ct).
 test_packages=(
-    clang-format qt6-base-private-dev python3
-    xvfb openbox x11-utils imagemagick wmctrl xdotool
+    clang-format python3
+    xvfb openbox x11-utils imagemagick wmctrl xdotool xsettingsd
     desktop-file-utils appstream dpkg-dev file lintian man-db groff-base
     orca speech-dispatcher at-spi2-core dbus-daemon dbus-bin python3-pyatspi libglib2.0-bin
+    qt6-gtk-platformtheme qt6ct
 )
 packages=("${run_packages[@]}")
 if [[ $mode == test ]]; then

@@ -2,6 +2,7 @@
 // the message loop.
 #include "Form1.h"
 #include "GlossaryStore.h"
+#include "ScreenFit.h"
 #include "SessionEnd.h"
 #include "Startup.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     TGlossaryStore store;
     TForm1 form1(store); // the browse page builds the detail window when it is first opened
     QObject::connect(&sessionEnd, &TSessionEnd::Requested, &form1, &TForm1::EndSession);
+    // Before anything is shown, so that the start-up message too is drawn at a scale that fits.
+    TScreenFit::Follow(&form1);
 
     form1.show(); // opens the glossary first; a failed start has shown its message
     if (form1.Terminated())

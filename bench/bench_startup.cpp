@@ -9,6 +9,7 @@
 // to QT_QPA_PLATFORM=offscreen).
 #include "Form1.h"
 #include "GlossaryStore.h"
+#include "ScreenFit.h"
 #include "SessionEnd.h"
 #include "Startup.h"
 
@@ -161,6 +162,7 @@ int Child(const char *mode, int idleSeconds, int argc, char **argv)
     Mark("fonts");
     TGlossaryStore store;
     TForm1 form1(store);
+    TScreenFit::Follow(&form1);
     Mark("form1");
     TFirstPaint probe(&form1, idleSeconds);
     form1.show();

@@ -149,8 +149,10 @@ private Q_SLOTS:
         QVERIFY(ExpectedLink(u"Label9"_s).contains(u'Ö'));
         QCOMPARE(Line(u"Label3"_s)->palette().color(QPalette::WindowText), QColor(0, 128, 128));
         QCOMPARE(Line(u"Label13"_s)->palette().color(QPalette::WindowText), QColor(128, 0, 128));
-        QCOMPARE(Line(u"Label1"_s)->foregroundRole(), QPalette::Link);
-        QCOMPARE(Line(u"Label2"_s)->foregroundRole(), QPalette::Highlight);
+        // The system's hot-track and menu-highlight colours, which read on the light palette as they are.
+        const auto drawn = [](const QLabel *line) { return line->palette().color(line->foregroundRole()); };
+        QCOMPARE(drawn(Line(u"Label1"_s)), Line(u"Label1"_s)->palette().color(QPalette::Link));
+        QCOMPARE(drawn(Line(u"Label2"_s)), Line(u"Label2"_s)->palette().color(QPalette::Highlight));
     }
 
     void clicks_data()

@@ -1,6 +1,7 @@
 // The fixed windows at the device pixel ratio this run has (QT_SCALE_FACTOR:
 // CTest runs it at 1, 1.25, 1.5 and 2, and once on two screens of ratios 2 and
-// 1, the windows dragged to the second one), with Tahoma and with DejaVu Sans
+// 1, the windows dragged to the second one; and where the desktop's ratio would
+// not fit the screen, at the one the program draws at instead), with Tahoma and with DejaVu Sans
 // standing in for it: the windows keep their sizes, and no label, button,
 // term box or status panel needs more room for its text than it has - neither
 // the text's lines nor its ink, such as the marks of accented capitals.
@@ -11,6 +12,7 @@
 #include "Form2.h"
 #include "GlossaryStore.h"
 #include "Hints.h"
+#include "ScreenFit.h"
 #include "StatusBar.h"
 
 #include <QApplication>
@@ -189,6 +191,10 @@ private:
         return screens.size() > 1 ? screens.last() : screens.first();
     }
 
+    // The ratio the windows are drawn at where the program fits them to a screen
+    // too small for the desktop's (TARVOLIN_TEXTFIT_FITTED), else 0.
+    static double Fitted() { return qEnvironmentVariable("TARVOLIN_TEXTFIT_FITTED").toDouble(); }
+
     struct TWindows {
         TGlossaryStore store;
         TForm1 form1{store};
@@ -197,6 +203,8 @@ private:
         TWindows()
         {
             form1.SetDetailWindow(&form2);
+            if (Fitted())
+                TScreenFit::Follow(&form1);
             form1.show();
             form2.show();
             if (Target() != QGuiApplication::primaryScreen()) {
@@ -270,7 +278,12 @@ private Q_SLOTS:
             AppStyle::Install();
         // The ratio the run was started for must be the one the windows get.
         m_ratio = Target()->devicePixelRatio();
-        if (Target() == QGuiApplication::primaryScreen()) {
+        if (Fitted()) {
+            const TWindows w; // drawn at the fitted ratio once shown and framed
+            QTRY_COMPARE(Target()->devicePixelRatio(), Fitted());
+            m_ratio = Target()->devicePixelRatio();
+            QVERIFY(Target()->availableGeometry().contains(w.form1.frameGeometry()));
+        } else if (Target() == QGuiApplication::primaryScreen()) {
             const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR", u"1"_s);
             QCOMPARE(m_ratio, factor.toDouble());
         } else {

@@ -4,7 +4,10 @@
 // the grid's and the description's blue, the about page's teal and purple and the
 // navigator's arrows in their own hue at 4.5:1 or more against what they are drawn
 // on, greyed arrows weaker than enabled ones; and a palette changed while the
-// windows are up is followed both ways.
+// windows are up is followed both ways. The about page's two large lines in the
+// system's hot-track and menu-highlight colours reach 3:1 on the desktop's palette
+// (run under a desktop theme too: Adwaita dark through Qt's GTK 3 theme, a dark
+// qt6ct scheme) and on Breeze Dark's, keeping the system's colour where it reads.
 #include "AboutPage.h"
 #include "AppFont.h"
 #include "BrowsePage.h"
@@ -126,6 +129,7 @@ class TestThemeColours : public QObject {
     Q_OBJECT
 
 private:
+    QPalette m_desktop; // as the platform theme gave it
     QPalette m_light;
 
     // Sets the palette the row asks for: "light", "dark", or one after the other
@@ -141,7 +145,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         AppFont::Install();
-        m_light = QApplication::palette();
+        m_desktop = QApplication::palette();
+        // Run under a dark desktop theme, the test must be given that theme's palette.
+        if (qEnvironmentVariableIsSet("TARVOLIN_DARK_THEME"))
+            QVERIFY2(ThemeColours::IsDark(m_desktop), "the desktop theme's palette is not a dark one");
+        m_light =
+            ThemeColours::IsDark(m_desktop) ? QPalette(QColor(0xef, 0xef, 0xef)) : m_desktop; // Fusion's light grey
         QVERIFY(!ThemeColours::IsDark(m_light));
         QVERIFY(ThemeColours::IsDark(BreezeDark()));
     }
@@ -217,6 +226,49 @@ private Q_SLOTS:
             QVERIFY(line);
             const QRect area(line->mapTo(&tabs, QPoint()), line->size());
             CheckDrawn(name, Measure(Grab(&tabs, area)), name == QByteArray("Label13") ? purple : teal, dark);
+        }
+    }
+
+    void largeLines_data()
+    {
+        QTest::addColumn<QString>("palette");
+        QTest::newRow("desktop") << u"desktop"_s;
+        QTest::newRow("Breeze Dark") << u"Breeze Dark"_s;
+    }
+
+    void largeLines()
+    {
+        QFETCH(QString, palette);
+        QApplication::setPalette(palette == u"desktop" ? m_desktop : BreezeDark());
+        const QString theme = palette == u"desktop" ? qEnvironmentVariable("QT_QPA_PLATFORMTHEME", u"none"_s) : palette;
+        QTabWidget tabs;
+        auto *about = new TAboutPage;
+        tabs.addTab(about, u"Bemutatkozás"_s);
+        tabs.resize(690, 520);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        const struct {
+            const char *name;
+            QPalette::ColorRole role;
+        } lines[] = {{"Label1", QPalette::Link}, {"Label2", QPalette::Highlight}};
+        for (const auto &line : lines) {
+            const auto *label = about->findChild<QLabel *>(QLatin1StringView(line.name));
+            QVERIFY(label);
+            const TInk drawn = Measure(Grab(&tabs, QRect(label->mapTo(&tabs, QPoint()), label->size())));
+            const QColor system = QApplication::palette().color(QPalette::Active, line.role);
+            const double before = ThemeColours::Contrast(system, drawn.background);
+            const QByteArray where = theme.toLatin1() + " " + line.name + ": system colour " + system.name().toLatin1()
+                                     + " (" + QByteArray::number(before, 'f', 2) + ":1), drawn "
+                                     + drawn.ink.name().toLatin1() + " on " + drawn.background.name().toLatin1() + ", "
+                                     + QByteArray::number(drawn.contrast, 'f', 2) + ":1";
+            qInfo("%s", where.constData());
+            QVERIFY2(drawn.contrast >= ThemeColours::kReadableLarge, where.constData());
+            if (before >= ThemeColours::kReadableLarge) {
+                QVERIFY2(drawn.ink == system, where.constData()); // kept exactly where it reads
+            } else {
+                const int turn = qAbs(drawn.ink.hslHue() - system.hslHue());
+                QVERIFY2(qMin(turn, 360 - turn) <= 6, where.constData());
+            }
         }
     }
 

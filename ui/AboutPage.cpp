@@ -125,10 +125,12 @@ TAboutPage::TAboutPage(QWidget *parent) : QWidget(parent)
     // Made from top to bottom, so where two boxes overlap the lower line lies above
     // and takes the click, the cursor and the hint.
     Label1 = MakeLine(this, "Label1", 32, QStringLiteral("Tarvolin"), LineFont(32, Bold));
-    Label1->setForegroundRole(QPalette::Link); // the nearest role to the system's hot-track colour
+    // The nearest role to the system's hot-track colour, large text at 3:1 on any theme.
+    ThemeColours::KeepReadable(Label1, QPalette::Link, QPalette::Window, ThemeColours::kReadableLarge);
     Label2 = MakeLine(this, "Label2", 96, QStringLiteral("Készítette: ") + kMakerName + QLatin1Char('.'),
                       LineFont(24, Bold | Italic));
-    Label2->setForegroundRole(QPalette::Highlight); // the menu-highlight colour
+    // The menu-highlight colour, likewise.
+    ThemeColours::KeepReadable(Label2, QPalette::Highlight, QPalette::Window, ThemeColours::kReadableLarge);
     Label3 = MakeLine(this, "Label3", 160, kAddress, LineFont(21, Regular));
     Label4 = MakeLine(this, "Label4", 192, QStringLiteral("Tel.: ") + kPhone + QLatin1Char('.'), LineFont(21, Regular));
     Label5 = MakeLine<TLinkLabel>(this, "Label5", 218, QStringLiteral("E-mail: ") + kEmail, LineFont(21, Underline));

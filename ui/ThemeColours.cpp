@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -61,30 +62,40 @@ bool IsDark(const QPalette &palette)
 
 QColor OnPalette(const QColor &fixed, const QPalette &palette, const QColor &background, double contrast)
 {
-    if (!IsDark(palette) || Contrast(fixed, background) >= contrast)
+    if (!IsDark(palette))
         return fixed;
+    return Readable(fixed, background, contrast);
+}
+
+QColor Readable(const QColor &colour, const QColor &background, double contrast)
+{
+    if (Contrast(colour, background) >= contrast)
+        return colour;
     // The edge pixels of thin and slanted strokes are never covered whole and fall
     // a little short of the colour: aim a twentieth higher, so that the ink as drawn
     // still reaches the contrast.
     contrast *= 1.05;
-    // Lighter in the same hue and saturation: the least lightness that reaches the
-    // contrast, found by halving (contrast grows with lightness over a dark ground).
-    const QColor hsl = fixed.toHsl();
+    // In the same hue and saturation, lighter on a ground that white stands out on
+    // better than black, darker on the others: the least change of lightness that
+    // reaches the contrast, found by halving (contrast grows steadily that way).
+    const bool lighter = Contrast(Qt::white, background) >= Contrast(Qt::black, background);
+    const QColor hsl = colour.toHsl();
     const auto at = [&](double lightness) {
         return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).toRgb();
     };
-    double low = hsl.lightnessF();
-    double high = 1.0;
-    if (Contrast(at(high), background) < contrast)
-        return at(high);
+    double near = hsl.lightnessF();
+    double far = lighter ? 1.0 : 0.0;
+    if (Contrast(at(far), background) < contrast)
+        return at(far);
     for (int step = 0; step < 16; ++step) {
-        const double middle = (low + high) / 2;
-        (Contrast(at(middle), background) >= contrast ? high : low) = middle;
+        const double middle = (near + far) / 2;
+        (Contrast(at(middle), background) >= contrast ? far : near) = middle;
     }
-    // Rounded to 8 bits per channel, the found colour may fall just short; step up.
-    QColor found = at(high);
-    for (double lightness = high; Contrast(found, background) < contrast && lightness < 1.0;) {
-        lightness = std::min(1.0, lightness + 1.0 / 255);
+    // Rounded to 8 bits per channel, the found colour may fall just short; step on.
+    const double step = lighter ? 1.0 / 255 : -1.0 / 255;
+    QColor found = at(far);
+    for (double lightness = far; Contrast(found, background) < contrast && lightness > 0.0 && lightness < 1.0;) {
+        lightness = std::clamp(lightness + step, 0.0, 1.0);
         found = at(lightness);
     }
     return found;
@@ -112,6 +123,28 @@ void Keep(QWidget *widget, QPalette::ColorRole role, const QColor &fixed, QPalet
             }
         }
         // Setting the palette sends another change, which finds nothing to do.
+        if (changed)
+            widget->setPalette(palette);
+    };
+    Follow(widget, update);
+}
+
+void KeepReadable(QWidget *widget, QPalette::ColorRole source, QPalette::ColorRole background, double contrast)
+{
+    // Drawn in the window-text role, so that the palette's own colour for `source`
+    // is still there to be read after the theme changes.
+    widget->setForegroundRole(QPalette::WindowText);
+    const auto update = [widget, source, background, contrast] {
+        QPalette palette = widget->palette();
+        bool changed = false;
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor wanted = Readable(palette.color(group, source), Ground(palette, group, background), contrast);
+            if (palette.color(group, QPalette::WindowText) != wanted
+                || !palette.isBrushSet(group, QPalette::WindowText)) {
+                palette.setColor(group, QPalette::WindowText, wanted);
+                changed = true;
+            }
+        }
         if (changed)
             widget->setPalette(palette);
     };

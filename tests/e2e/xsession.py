@@ -67,11 +67,11 @@ def start_window_manager(env, log, tries=3):
     raise Failure(f"openbox could not open the display in {tries} tries")
 
 
-def start_xvfb(log):
+def start_xvfb(log, size="1280x1024"):
     """Xvfb on a display number it finds free itself, which it reports through a pipe."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
         pass_fds=(write_end,), stdout=log, stderr=log, start_new_session=True)
     os.close(write_end)
     number = b""
