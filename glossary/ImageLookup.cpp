@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageLookup.h"
 
-#include "LookupQuery.h"
-
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -72,36 +72,52 @@ sqlite3 *OpenImageDatabase(const unsigned char *bytes, std::size_t size)
     return db;
 }
 
-TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size) : m_db(OpenImageDatabase(bytes, size))
+TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size)
 {
-}
-
-TImageLookup::~TImageLookup()
-{
-    sqlite3_close_v2(m_db);
-}
-
-std::vector<TFoundEntry> TImageLookup::Find(const std::vector<std::string> &words, int limit)
-{
-    std::vector<TFoundEntry> hits;
-    if (words.empty() || limit == 0)
-        return hits;
-    const Statements::TLookupQuery query = Statements::Lookup(words);
-    const TStatement statement = Prepare(m_db, query.select);
-    if (sqlite3_bind_int64(statement.get(), 1, limit < 0 ? -1 : limit) != SQLITE_OK)
-        ThrowFrom(m_db);
-    for (std::size_t i = 0; i < query.patterns.size(); ++i) {
-        const std::string &pattern = query.patterns[i];
-        if (sqlite3_bind_text64(statement.get(), int(i) + 2, pattern.data(), pattern.size(), SQLITE_STATIC, SQLITE_UTF8)
-            != SQLITE_OK)
-            ThrowFrom(m_db);
-    }
+    sqlite3 *db = OpenImageDatabase(bytes, size);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> closer(db, &sqlite3_close_v2);
+    const TStatement statement = Prepare(db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data ORDER BY KIF, AZ");
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        // The select's columns: KIF, LEIRAS, AZ, tier.
-        hits.push_back({Text(statement.get(), 0), Text(statement.get(), 1), sqlite3_column_int64(statement.get(), 2)});
+        m_entries.push_back(
+            {Text(statement.get(), 0), Text(statement.get(), 1), sqlite3_column_int64(statement.get(), 2)});
+        m_folded.push_back(Lookup::FoldEntry(m_entries.back().KIF, m_entries.back().LEIRAS));
     }
     if (rc != SQLITE_DONE)
-        ThrowFrom(m_db);
-    return hits;
+        ThrowFrom(db);
+}
+
+TImageLookup::TResult TImageLookup::Find(const std::vector<std::string> &words, int limit) const
+{
+    TResult result;
+    const Lookup::TWords folded = Lookup::FoldWords(words);
+    if (folded.Empty())
+        return result;
+    // (rank, position): the entries are in term order, so the position breaks ties.
+    std::vector<std::pair<Lookup::TRank, std::size_t>> hits;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (const auto rank = Lookup::Rank(folded, m_folded[i], m_entries[i].KIF, m_entries[i].LEIRAS))
+            hits.emplace_back(*rank, i);
+    if (hits.empty()) {
+        const Lookup::TNearWords near = Lookup::NearWords(folded);
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (const auto distance = Lookup::Distance(near, m_folded[i]))
+                hits.emplace_back(Lookup::TRank{int(*distance), false}, i);
+        result.nearMisses = !hits.empty();
+    }
+    std::sort(hits.begin(), hits.end());
+    result.total = hits.size();
+    const std::size_t shown = limit < 0 ? hits.size() : std::min(hits.size(), std::size_t(limit));
+    for (std::size_t k = 0; k < shown; ++k) {
+        result.hits.push_back(m_entries[hits[k].second]);
+        result.tiers.push_back(result.nearMisses ? kNearMissTier : hits[k].first.tier);
+    }
+    return result;
+}
+
+std::optional<TFoundEntry> TImageLookup::Entry(std::int64_t id) const
+{
+    const auto at =
+        std::find_if(m_entries.begin(), m_entries.end(), [id](const TFoundEntry &entry) { return entry.AZ == id; });
+    return at != m_entries.end() ? std::optional(*at) : std::nullopt;
 }
