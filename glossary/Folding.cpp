@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Folding.h"
 
+#include "StoredCodes.h"
 #include "Utf8.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace Folding {
 
@@ -17,64 +22,114 @@ const TFoldPair *Find(char32_t c)
     return at != end && at->from == c ? at : nullptr;
 }
 
-constexpr char32_t AsciiLower(char32_t c)
+// Eight ASCII bytes at once, A to Z made small: a byte's top bit, free in ASCII,
+// says whether it is at least 'A' and whether it is above 'Z'.
+std::uint64_t AsciiLower8(std::uint64_t bytes)
 {
-    return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t atLeastA = bytes + kOnes * (0x80 - 'A');
+    const std::uint64_t aboveZ = bytes + kOnes * (0x7F - 'Z');
+    return bytes | ((atLeastA & ~aboveZ & kOnes * 0x80) >> 2);
 }
 
-// ASCII, most of the glossary, goes byte by byte; the rest through the table.
-template <char32_t (*Map)(char32_t)> std::string Mapped(std::string_view text)
+char32_t Shown(char32_t c)
 {
-    std::string out;
-    out.reserve(text.size());
+    // The stored codes are all below U+10000.
+    return c <= 0xFFFF ? StoredText::Letter(char16_t(c)) : c;
+}
+
+char32_t Same(char32_t c)
+{
+    return c;
+}
+
+// ASCII, most of the glossary, eight bytes at a time; the rest through the tables.
+// No byte comes out as more than three (a stray byte becomes U+FFFD).
+template <char32_t (*Map)(char32_t), char32_t (*Read)(char32_t)>
+std::string_view Mapped(std::string_view text, std::string &room)
+{
+    // What each character below U+0250 comes out as, looked up rather than worked out.
+    static const std::array<char32_t, kLatinEnd> latin = [] {
+        std::array<char32_t, kLatinEnd> table{};
+        for (char32_t c = 0; c < kLatinEnd; ++c)
+            table[c] = Map(Read(c));
+        return table;
+    }();
+    if (room.size() < 3 * text.size())
+        room.resize(3 * text.size());
+    char *at = room.data();
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
-            const char c = text[i++];
-            out += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        if (i + 8 <= text.size()) {
+            // The ASCII bytes before the first other one, eight written and as many
+            // kept: the room has space for the rest, since no output so far exceeds
+            // three bytes for each input byte.
+            std::uint64_t eight;
+            std::memcpy(&eight, text.data() + i, 8);
+            const std::uint64_t high = eight & 0x8080808080808080;
+            const std::uint64_t lowered = AsciiLower8(eight & ~high);
+            std::memcpy(at, &lowered, 8);
+            const std::size_t ascii = high == 0 ? 8 : std::size_t(std::countr_zero(high)) / 8;
+            at += ascii;
+            i += ascii;
+            if (ascii == 8)
+                continue;
         }
-        if (i == text.size())
-            break;
-        // The run up to the next ASCII byte, decoded at once.
-        std::size_t end = i;
-        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80)
-            ++end;
-        std::u32string points;
-        for (const char32_t c : Utf8::Decode(text.substr(i, end - i)))
-            if (const char32_t mapped = Map(c); mapped != 0)
-                points += mapped;
-        out += Utf8::Encode(points);
-        i = end;
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0x80) {
+            *at++ = char(latin[c]);
+            ++i;
+        } else if (c >= 0xC2 && c < 0xC9 && (next & 0xC0) == 0x80) {
+            // Two bytes below U+0250, where the glossary's letters and stored codes are.
+            if (const char32_t mapped = latin[((c & 0x1F) << 6) | (next & 0x3F)]; mapped != 0)
+                at = Utf8::Put(at, mapped);
+            i += 2;
+        } else if (const char32_t mapped = Map(Read(Utf8::DecodeOne(text, i))); mapped != 0) {
+            at = Utf8::Put(at, mapped);
+        }
     }
-    return out;
+    return std::string_view(room.data(), std::size_t(at - room.data()));
 }
 
 } // namespace
 
 char32_t Fold(char32_t c)
 {
-    if (c < 0x80)
-        return AsciiLower(c);
+    if (c < kLatinEnd)
+        return kLatinFolds[c].folded;
     const TFoldPair *pair = Find(c);
     return pair ? pair->folded : c;
 }
 
 char32_t FoldCase(char32_t c)
 {
-    if (c < 0x80)
-        return AsciiLower(c);
+    if (c < kLatinEnd)
+        return kLatinFolds[c].caseFolded;
     const TFoldPair *pair = Find(c);
     return pair ? pair->caseFolded : c;
 }
 
 std::string Folded(std::string_view text)
 {
-    return Mapped<Fold>(text);
+    std::string room;
+    return std::string(Mapped<Fold, Same>(text, room));
 }
 
 std::string CaseFolded(std::string_view text)
 {
-    return Mapped<FoldCase>(text);
+    std::string room;
+    return std::string(Mapped<FoldCase, Same>(text, room));
+}
+
+std::string_view FoldStored(std::string_view stored, std::string &room)
+{
+    return Mapped<Fold, Shown>(stored, room);
+}
+
+std::string_view CaseFoldStored(std::string_view stored, std::string &room)
+{
+    return Mapped<FoldCase, Shown>(stored, room);
 }
 
 } // namespace Folding

@@ -21,6 +21,9 @@ struct TFoldPair {
 };
 extern const TFoldPair kFoldPairs[];
 extern const std::size_t kFoldPairCount;
+// Every character below U+0250 (ASCII and Latin), folding or not, by its number.
+inline constexpr char32_t kLatinEnd = 0x250;
+extern const TFoldPair kLatinFolds[kLatinEnd];
 
 // The character folded; 0 when it folds to nothing.
 char32_t Fold(char32_t c);
@@ -30,5 +33,10 @@ char32_t FoldCase(char32_t c);
 // UTF-8 text folded, character by character; bytes that are no UTF-8 become U+FFFD.
 std::string Folded(std::string_view text);
 std::string CaseFolded(std::string_view text);
+// The same for stored text, read as shown: its stored codes turned into letters
+// (StoredCodes.h) on the way. A look-up folds every row, so these write into `room`,
+// grown when needed and used again by the next call: the view lasts until then.
+std::string_view FoldStored(std::string_view stored, std::string &room);
+std::string_view CaseFoldStored(std::string_view stored, std::string &room);
 
 } // namespace Folding

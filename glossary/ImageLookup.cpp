@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageLookup.h"
 
+#include "Folding.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -72,19 +74,13 @@ sqlite3 *OpenImageDatabase(const unsigned char *bytes, std::size_t size)
     return db;
 }
 
-TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size)
+TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size) : m_db(OpenImageDatabase(bytes, size))
 {
-    sqlite3 *db = OpenImageDatabase(bytes, size);
-    const std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> closer(db, &sqlite3_close_v2);
-    const TStatement statement = Prepare(db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data ORDER BY KIF, AZ");
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        m_entries.push_back(
-            {Text(statement.get(), 0), Text(statement.get(), 1), sqlite3_column_int64(statement.get(), 2)});
-        m_folded.push_back(Lookup::FoldEntry(m_entries.back().KIF, m_entries.back().LEIRAS));
-    }
-    if (rc != SQLITE_DONE)
-        ThrowFrom(db);
+}
+
+TImageLookup::~TImageLookup()
+{
+    sqlite3_close_v2(m_db);
 }
 
 TImageLookup::TResult TImageLookup::Find(const std::vector<std::string> &words, int limit) const
@@ -93,31 +89,71 @@ TImageLookup::TResult TImageLookup::Find(const std::vector<std::string> &words, 
     const Lookup::TWords folded = Lookup::FoldWords(words);
     if (folded.Empty())
         return result;
-    // (rank, position): the entries are in term order, so the position breaks ties.
-    std::vector<std::pair<Lookup::TRank, std::size_t>> hits;
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (const auto rank = Lookup::Rank(folded, m_folded[i], m_entries[i].KIF, m_entries[i].LEIRAS))
-            hits.emplace_back(*rank, i);
+    struct THit {
+        Lookup::TRank rank;
+        TFoundEntry entry;
+    };
+    std::vector<THit> hits;
+    const auto view = [](sqlite3_stmt *statement, int column) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column))) : std::string_view();
+    };
+    const TStatement statement = Prepare(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data");
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const std::string_view term = view(statement.get(), 0);
+        const std::string_view description = view(statement.get(), 1);
+        const std::optional<int> tier =
+            Lookup::Tier(folded, {Folding::FoldStored(term, m_term), Folding::FoldStored(description, m_description)});
+        if (!tier)
+            continue;
+        const bool asTyped = Lookup::AccentsAsTyped(folded, {Folding::CaseFoldStored(term, m_termCase),
+                                                             Folding::CaseFoldStored(description, m_descriptionCase)});
+        hits.push_back({{*tier, !asTyped},
+                        {std::string(term), std::string(description), sqlite3_column_int64(statement.get(), 2)}});
+    }
+    if (rc != SQLITE_DONE)
+        ThrowFrom(m_db);
     if (hits.empty()) {
         const Lookup::TNearWords near = Lookup::NearWords(folded);
-        for (std::size_t i = 0; i < m_entries.size(); ++i)
-            if (const auto distance = Lookup::Distance(near, m_folded[i]))
-                hits.emplace_back(Lookup::TRank{int(*distance), false}, i);
+        sqlite3_reset(statement.get());
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            const std::string_view term = view(statement.get(), 0);
+            if (const auto distance = Lookup::Distance(near, {Folding::FoldStored(term, m_term), {}}))
+                hits.push_back({{int(*distance), false},
+                                {std::string(term), std::string(view(statement.get(), 1)),
+                                 sqlite3_column_int64(statement.get(), 2)}});
+        }
+        if (rc != SQLITE_DONE)
+            ThrowFrom(m_db);
         result.nearMisses = !hits.empty();
     }
-    std::sort(hits.begin(), hits.end());
+    // By rank, then in the list's order: the term byte by byte, as the engine's
+    // default collation compares, then the id.
+    std::sort(hits.begin(), hits.end(), [](const THit &a, const THit &b) {
+        if (a.rank < b.rank || b.rank < a.rank)
+            return a.rank < b.rank;
+        return a.entry.KIF != b.entry.KIF ? a.entry.KIF < b.entry.KIF : a.entry.AZ < b.entry.AZ;
+    });
     result.total = hits.size();
     const std::size_t shown = limit < 0 ? hits.size() : std::min(hits.size(), std::size_t(limit));
     for (std::size_t k = 0; k < shown; ++k) {
-        result.hits.push_back(m_entries[hits[k].second]);
-        result.tiers.push_back(result.nearMisses ? kNearMissTier : hits[k].first.tier);
+        result.hits.push_back(std::move(hits[k].entry));
+        result.tiers.push_back(result.nearMisses ? kNearMissTier : hits[k].rank.tier);
     }
     return result;
 }
 
 std::optional<TFoundEntry> TImageLookup::Entry(std::int64_t id) const
 {
-    const auto at =
-        std::find_if(m_entries.begin(), m_entries.end(), [id](const TFoundEntry &entry) { return entry.AZ == id; });
-    return at != m_entries.end() ? std::optional(*at) : std::nullopt;
+    const TStatement statement = Prepare(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data WHERE AZ = ?1");
+    if (sqlite3_bind_int64(statement.get(), 1, id) != SQLITE_OK)
+        ThrowFrom(m_db);
+    const int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW)
+        return TFoundEntry{Text(statement.get(), 0), Text(statement.get(), 1),
+                           sqlite3_column_int64(statement.get(), 2)};
+    if (rc != SQLITE_DONE)
+        ThrowFrom(m_db);
+    return std::nullopt;
 }

@@ -37,27 +37,32 @@ sqlite3 *OpenImageDatabase(const unsigned char *bytes, std::size_t size);
 
 class TImageLookup {
 public:
-    // Reads every entry of the image once, in term order, and folds it; the bytes
-    // are not kept. Throws TLookupError when they are no glossary.
+    // Opens the image as OpenImageDatabase does: the bytes must outlive this object.
+    // Throws TLookupError when they are no glossary.
     TImageLookup(const unsigned char *bytes, std::size_t size);
+    ~TImageLookup();
+    TImageLookup(const TImageLookup &) = delete;
+    TImageLookup &operator=(const TImageLookup &) = delete;
 
     struct TResult {
         std::vector<TFoundEntry> hits; // best first, at most the limit
         std::size_t total = 0;         // how many there were in all
         bool nearMisses = false;       // nothing matched: these are the nearest terms
-        std::vector<int> tiers;        // each hit's tier (TRank), for a near miss 4
+        std::vector<int> tiers;        // each hit's tier (LookupRule.h), for a near miss 4
     };
     // The entries matching every word, best first, at most `limit` of them
     // (negative: all); when none matches, the near misses, nearest first, then in
-    // term order. No word at all (empty ones are none) finds nothing.
+    // term order. No word at all (empty ones are none) finds nothing. Each call
+    // folds every row afresh: over 726 rows that costs less than keeping them
+    // folded costs the command at its start. Throws TLookupError.
     TResult Find(const std::vector<std::string> &words, int limit = -1) const;
     // The entry with the id, if there is one.
     std::optional<TFoundEntry> Entry(std::int64_t id) const;
-    std::size_t Size() const { return m_entries.size(); }
 
     static constexpr int kNearMissTier = 4;
 
 private:
-    std::vector<TFoundEntry> m_entries; // in term order, as the list sorts: KIF, then AZ
-    std::vector<Lookup::TFoldedEntry> m_folded;
+    sqlite3 *m_db = nullptr;
+    // Room the rows are folded into, kept from row to row and call to call.
+    mutable std::string m_term, m_description, m_termCase, m_descriptionCase;
 };

@@ -33,12 +33,6 @@ std::size_t Budget(std::size_t letters)
 
 } // namespace
 
-TFoldedEntry FoldEntry(std::string_view storedTerm, std::string_view storedDescription)
-{
-    return {Folding::Folded(StoredText::ShownUtf8(storedTerm)),
-            Folding::Folded(StoredText::ShownUtf8(storedDescription))};
-}
-
 TWords FoldWords(const std::vector<std::string> &words)
 {
     TWords folded;
@@ -52,32 +46,29 @@ TWords FoldWords(const std::vector<std::string> &words)
     return folded;
 }
 
-std::optional<TRank> Rank(const TWords &words, const TFoldedEntry &entry, std::string_view storedTerm,
-                          std::string_view storedDescription)
+std::optional<int> Tier(const TWords &words, const TFoldedEntry &folded)
 {
     if (words.Empty())
         return std::nullopt;
     bool inTerm = false;
     for (const std::string &word : words.folded) {
-        const bool here = Holds(entry.term, word);
-        if (!here && !Holds(entry.description, word))
+        const bool here = Holds(folded.term, word);
+        if (!here && !Holds(folded.description, word))
             return std::nullopt;
         inTerm = inTerm || here;
     }
-    TRank rank;
-    if (entry.term == words.phrase)
-        rank.tier = 0;
-    else if (entry.term.starts_with(words.phrase))
-        rank.tier = 1;
-    else
-        rank.tier = inTerm ? 2 : 3;
-    // Only hits get this far, so only they pay for the second folding.
-    const std::string term = Folding::CaseFolded(StoredText::ShownUtf8(storedTerm));
-    const std::string description = Folding::CaseFolded(StoredText::ShownUtf8(storedDescription));
-    rank.accentsDiffer = !std::all_of(words.typed.begin(), words.typed.end(), [&](const std::string &word) {
-        return Holds(term, word) || Holds(description, word);
+    if (folded.term == words.phrase)
+        return 0;
+    if (folded.term.starts_with(words.phrase))
+        return 1;
+    return inTerm ? 2 : 3;
+}
+
+bool AccentsAsTyped(const TWords &words, const TFoldedEntry &caseFolded)
+{
+    return std::all_of(words.typed.begin(), words.typed.end(), [&](const std::string &word) {
+        return Holds(caseFolded.term, word) || Holds(caseFolded.description, word);
     });
-    return rank;
 }
 
 std::u32string Key(std::string_view folded)

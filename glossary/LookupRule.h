@@ -13,12 +13,12 @@
 
 namespace Lookup {
 
-// An entry's text as the rule compares it: folded (Folding.h).
+// An entry's text as the rule compares it: folded (Folding.h), or in its case
+// folding alone, accents kept, for the accents' tie-break.
 struct TFoldedEntry {
-    std::string term;
-    std::string description;
+    std::string_view term;
+    std::string_view description;
 };
-TFoldedEntry FoldEntry(std::string_view storedTerm, std::string_view storedDescription);
 
 // The words as the rule compares them. Empty words are no words.
 struct TWords {
@@ -41,10 +41,10 @@ struct TRank {
         return tier != other.tier ? tier < other.tier : accentsDiffer < other.accentsDiffer;
     }
 };
-// The rank when every word occurs in the folded term or description; `stored`
-// gives the entry's text as stored, read only for a hit.
-std::optional<TRank> Rank(const TWords &words, const TFoldedEntry &entry, std::string_view storedTerm,
-                          std::string_view storedDescription);
+// The tier when every word occurs in the folded term or description (a hit).
+std::optional<int> Tier(const TWords &words, const TFoldedEntry &folded);
+// Whether every word, accents as typed, occurs in the case-folded entry.
+bool AccentsAsTyped(const TWords &words, const TFoldedEntry &caseFolded);
 
 // Near misses, for words that find nothing: a term is near when it lies within a few
 // edits (insert, delete or change one letter) of the words, both taken folded with

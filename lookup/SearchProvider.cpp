@@ -82,7 +82,8 @@ std::optional<std::int64_t> ParseId(const QString &id)
 
 TSearchProvider::TSearchProvider(const QByteArray &image, QString program, std::chrono::milliseconds idle,
                                  QObject *parent)
-    : QObject(parent), m_lookup(reinterpret_cast<const unsigned char *>(image.constData()), std::size_t(image.size())),
+    : QObject(parent), m_image(image),
+      m_lookup(reinterpret_cast<const unsigned char *>(m_image.constData()), std::size_t(m_image.size())),
       m_program(std::move(program))
 {
     qDBusRegisterMetaType<QList<QVariantMap>>();

@@ -63,6 +63,7 @@ public:
     void Touch() { m_idle.start(); }
 
 private:
+    QByteArray m_image;    // what the look-up reads in place
     TImageLookup m_lookup; // answers in UTF-8; the conversions to Qt's strings are here
     QString m_program;
     QTimer m_idle;

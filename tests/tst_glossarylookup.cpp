@@ -190,7 +190,6 @@ private Q_SLOTS:
         {
             const TImageLookup lookup(reinterpret_cast<const unsigned char *>(m_image.constData()),
                                       std::size_t(m_image.size()));
-            QCOMPARE(lookup.Size(), std::size_t(726));
             QCOMPARE(lookup.Find({"a"}).hits.size(), std::size_t(726));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());

@@ -58,7 +58,16 @@ int main(int argc, char **argv)
                + QByteArray::number(uint(caseFolded), 16) + "},\n";
         ++count;
     }
-    out += "};\nconst std::size_t kFoldPairCount = " + QByteArray::number(qulonglong(count)) + ";\n\n}\n";
+    out += "};\nconst std::size_t kFoldPairCount = " + QByteArray::number(qulonglong(count)) + ";\n\n";
+    // The same for every character below U+0250, by its number: the glossary's letters.
+    out += "const TFoldPair kLatinFolds[kLatinEnd] = {\n";
+    for (char32_t c = 0; c < 0x250; ++c) {
+        const char32_t caseFolded = QChar::toCaseFolded(c);
+        const char32_t folded = IsDiacritic(c) ? 0 : QChar::toCaseFolded(Base(caseFolded));
+        out += "    {0x" + QByteArray::number(uint(c), 16) + ", 0x" + QByteArray::number(uint(folded), 16) + ", 0x"
+               + QByteArray::number(uint(caseFolded), 16) + "},\n";
+    }
+    out += "};\n\n}\n";
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.flush()) {
         std::fprintf(stderr, "tarvolin-foldtable: cannot write %s\n", argv[1]);
