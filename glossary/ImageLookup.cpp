@@ -76,10 +76,16 @@ sqlite3 *OpenImageDatabase(const unsigned char *bytes, std::size_t size)
 
 TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size) : m_db(OpenImageDatabase(bytes, size))
 {
+    if (sqlite3_prepare_v2(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data", -1, &m_rows, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(m_db);
+        sqlite3_close_v2(m_db);
+        throw TLookupError(message);
+    }
 }
 
 TImageLookup::~TImageLookup()
 {
+    sqlite3_finalize(m_rows);
     sqlite3_close_v2(m_db);
 }
 
@@ -98,7 +104,8 @@ TImageLookup::TResult TImageLookup::Find(const std::vector<std::string> &words, 
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
         return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column))) : std::string_view();
     };
-    const TStatement statement = Prepare(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data");
+    // Reset however this ends, so that no read stays open between calls.
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_reset)> statement(m_rows, &sqlite3_reset);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         const std::string_view term = view(statement.get(), 0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One entry, as the glossary stores it (UTF-8, stored codes and all).
 struct TFoundEntry {
@@ -63,6 +64,7 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_rows = nullptr; // every row; made at once, so a database without the table is refused
     // Room the rows are folded into, kept from row to row and call to call.
     mutable std::string m_term, m_description, m_termCase, m_descriptionCase;
 };
