@@ -50,8 +50,8 @@ constexpr TText kHelp = {"Usage: tarvolin-lookup [-n N | --all] WORD...\n"
                          "are no wildcards. When nothing matches, the terms within a few typing\n"
                          "errors of the words are named instead (wifi: Wi-Fi).\n"
                          "Any number of words of any length may be given; only the memory bounds them.\n"
-                         "The text is wrapped to COLUMNS when set, else to the terminal's width, else\n"
-                         "to 80 columns.\n"
+                         "The text is wrapped to COLUMNS when set, else to the terminal's width (also\n"
+                         "when piped into a pager), else to 80 columns.\n"
                          "\n"
                          "  -n N        print at most N entries (default 10)\n"
                          "  --all       print every entry found\n"
@@ -74,7 +74,7 @@ constexpr TText kHelp = {"Usage: tarvolin-lookup [-n N | --all] WORD...\n"
                          "a szavaktól néhány elütésnyire levő fogalmakat nevezi meg (wifi: Wi-Fi).\n"
                          "Akárhány, akármilyen hosszú szó megadható; csak a memória szab határt.\n"
                          "A szöveget a COLUMNS szélességére tördeli, ha meg van adva, különben a\n"
-                         "terminál szélességére, különben 80 oszlopra.\n"
+                         "terminál szélességére (lapozóba vezetve is), különben 80 oszlopra.\n"
                          "\n"
                          "  -n N        legfeljebb N tételt ír ki (alapértéke 10)\n"
                          "  --all       minden talált tételt kiír\n"
@@ -227,17 +227,20 @@ Options Parse(int argc, char **argv)
     return options;
 }
 
-// COLUMNS when it is a width in digits, piped or not; else the terminal's width;
-// else 80. Never narrower than the indent and a short line.
+// COLUMNS when it is a width in digits, piped or not; else the width of the
+// terminal on standard output, or, when that is piped (into less, say), on
+// standard error or input; else 80. Never narrower than the indent and a short line.
 int Width()
 {
     if (const char *columns = std::getenv("COLUMNS"); columns && AllDigits(columns)) {
         if (const std::optional<int> width = Number(columns); width && *width > 0)
             return std::max(*width, kNarrowest);
     }
-    winsize size{};
-    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return std::max(int(size.ws_col), kNarrowest);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
+        winsize size{};
+        if (::isatty(fd) && ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+            return std::max(int(size.ws_col), kNarrowest);
+    }
     return 80;
 }
 
@@ -249,6 +252,14 @@ struct TPiece {
     Gap gap = Gap::None;
     std::size_t blanks = 0; // for Gap::Blanks
 };
+
+// A tab's gap: up to the next tab stop, but at least two columns, so that the
+// items of a list never stand a mere blank apart.
+std::size_t TabGap(std::size_t column)
+{
+    const std::size_t gap = kTabStop - column % kTabStop;
+    return gap < 2 ? gap + kTabStop : gap;
+}
 
 // A paragraph in the pieces it breaks between: its words, and in a tab-separated
 // list the items, each kept whole when it fits a line. A list's first item stands
@@ -338,9 +349,7 @@ std::u32string Wrapped(const std::u32string &text, int width)
         for (TPiece &piece : pieces) {
             std::size_t gap = 0;
             if (!lineStart)
-                gap = piece.gap == Gap::Tab      ? kTabStop - column % kTabStop
-                      : piece.gap == Gap::Blanks ? piece.blanks
-                                                 : 0;
+                gap = piece.gap == Gap::Tab ? TabGap(column) : piece.gap == Gap::Blanks ? piece.blanks : 0;
             if (!lineStart && column + gap + piece.text.size() > std::size_t(width)) {
                 out += U'\n' + indent;
                 column = kIndent;

@@ -48,7 +48,8 @@ int main(int argc, char **argv)
     if (argc > 1) {
         std::printf("Usage: %s\n"
                     "The Tarvolin glossary in GNOME Shell's search and in KRunner, on the session bus\n"
-                    "as %s. D-Bus starts it; it leaves after 30 seconds without a call.\n",
+                    "as %s. D-Bus starts it; it leaves after 30 seconds without a call.\n"
+                    "It looks up any number of words of any length; only the memory bounds them.\n",
                     kName, TARVOLIN_SEARCH_BUS_NAME);
         return Printed(std::strcmp(argv[1], "--help") == 0 ? 0 : 2);
     }

@@ -177,12 +177,22 @@ private Q_SLOTS:
                  "beolvassa a következő utasítást, dekódolja, végrehajtja, és tárolja az eredményt."_s);
     }
 
+    // The terminal's width, also when the output is piped (into a pager) and only
+    // standard error and input are the terminal.
+    void wrapsToTheTerminalsWidth_data()
+    {
+        QTest::addColumn<QString>("pipe");
+        QTest::newRow("to the terminal") << QString();
+        QTest::newRow("piped") << u" | cat"_s;
+    }
+
     void wrapsToTheTerminalsWidth()
     {
+        QFETCH(QString, pipe);
         const QString script = QStandardPaths::findExecutable(u"script"_s);
         if (script.isEmpty())
             QSKIP("script(1) is missing: no terminal to run in");
-        const QString command = u"stty cols 50 && exec "_s + QStringLiteral(TARVOLIN_LOOKUP) + u" -n 2 cpu"_s;
+        const QString command = u"stty cols 50 && "_s + QStringLiteral(TARVOLIN_LOOKUP) + u" -n 2 cpu"_s + pipe;
         const TRun run = Run(script, {u"-qec"_s, command, u"/dev/null"_s});
         QCOMPARE(run.exitCode, 0);
         QStringList lines = run.out.split(u"\r\n"_s, Qt::SkipEmptyParts);

@@ -133,6 +133,9 @@ def second_provider_and_output(prefix, name):
           f"tarvolin-search-provider: already running: another process has {name} on the session bus\n",
           f"a second provider: {done.returncode} {done.stderr!r}")
     print(f"a second provider: {done.stderr.strip()}")
+    done = subprocess.run([provider, "--help"], capture_output=True, text=True, timeout=30)
+    check(done.returncode == 0 and "any number of words of any length; only the memory bounds them" in done.stdout,
+          f"--help: {done.stdout!r}")
     for option in ("--help", "--version"):
         for redirection, reason in ((">/dev/full", "No space left on device"), (">&-", "Bad file descriptor")):
             done = subprocess.run(["/bin/sh", "-c", f'exec "$0" {option} {redirection}', provider],
