@@ -76,8 +76,11 @@ sqlite3 *OpenImageDatabase(const unsigned char *bytes, std::size_t size)
 
 TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size) : m_db(OpenImageDatabase(bytes, size))
 {
-    if (sqlite3_prepare_v2(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data", -1, &m_rows, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data", -1, &m_rows, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data WHERE AZ = ?1", -1, &m_byId, nullptr)
+               != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(m_db);
+        sqlite3_finalize(m_rows);
         sqlite3_close_v2(m_db);
         throw TLookupError(message);
     }
@@ -85,6 +88,7 @@ TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size) : m_db(
 
 TImageLookup::~TImageLookup()
 {
+    sqlite3_finalize(m_byId);
     sqlite3_finalize(m_rows);
     sqlite3_close_v2(m_db);
 }
@@ -153,7 +157,7 @@ TImageLookup::TResult TImageLookup::Find(const std::vector<std::string> &words, 
 
 std::optional<TFoundEntry> TImageLookup::Entry(std::int64_t id) const
 {
-    const TStatement statement = Prepare(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data WHERE AZ = ?1");
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_reset)> statement(m_byId, &sqlite3_reset);
     if (sqlite3_bind_int64(statement.get(), 1, id) != SQLITE_OK)
         ThrowFrom(m_db);
     const int rc = sqlite3_step(statement.get());

@@ -2,7 +2,6 @@
 #include "LookupRule.h"
 
 #include "Folding.h"
-#include "StoredCodes.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -37,11 +36,13 @@ TWords FoldWords(const std::vector<std::string> &words)
 {
     TWords folded;
     for (const std::string &word : words) {
-        if (word.empty())
+        // A word of combining marks alone folds to nothing, and is no word either.
+        std::string base = Folding::Folded(word);
+        if (base.empty())
             continue;
+        folded.phrase += (folded.folded.empty() ? "" : " ") + base;
+        folded.folded.push_back(std::move(base));
         folded.typed.push_back(Folding::CaseFolded(word));
-        folded.folded.push_back(Folding::Folded(word));
-        folded.phrase += (folded.phrase.empty() ? "" : " ") + folded.folded.back();
     }
     return folded;
 }

@@ -20,9 +20,10 @@ struct TFoldedEntry {
     std::string_view description;
 };
 
-// The words as the rule compares them. Empty words are no words.
+// The words as the rule compares them. Empty words, and those that fold to
+// nothing, are no words.
 struct TWords {
-    std::vector<std::string> typed; // as given, for the accents' tie-break
+    std::vector<std::string> typed; // case folded only, accents as typed
     std::vector<std::string> folded;
     std::string phrase; // the folded words joined by single blanks
     bool Empty() const { return folded.empty(); }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -51,12 +52,22 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, TRemoteAction &ac
 
 namespace {
 
+// A look-up that fails (the memory ran out) answers nothing; the desktop shows no
+// error of a provider, so a line goes to the journal.
 TImageLookup::TResult Find(const TImageLookup &lookup, const QStringList &words, int limit)
 {
-    std::vector<std::string> utf8;
-    for (const QString &word : words)
-        utf8.push_back(word.toStdString());
-    return lookup.Find(utf8, limit);
+    try {
+        std::vector<std::string> utf8;
+        for (const QString &word : words)
+            utf8.push_back(word.toStdString());
+        return lookup.Find(utf8, limit);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "tarvolin-search-provider: out of memory for a look-up of %lld words\n",
+                     static_cast<long long>(words.size()));
+    } catch (const TLookupError &error) {
+        std::fprintf(stderr, "tarvolin-search-provider: the look-up failed: %s\n", error.what());
+    }
+    return {};
 }
 
 QString Shown(const std::string &stored)
@@ -122,7 +133,12 @@ QList<QVariantMap> TSearchProvider::Metas(const QStringList &ids)
     QList<QVariantMap> metas;
     for (const QString &id : ids) {
         const std::optional<std::int64_t> az = ParseId(id);
-        const std::optional<TFoundEntry> entry = az ? m_lookup.Entry(*az) : std::nullopt;
+        std::optional<TFoundEntry> entry;
+        try {
+            entry = az ? m_lookup.Entry(*az) : std::nullopt;
+        } catch (const TLookupError &error) {
+            std::fprintf(stderr, "tarvolin-search-provider: the look-up failed: %s\n", error.what());
+        }
         if (!entry)
             continue; // an id of ours never is; a stale one is left out
         metas.append({{QStringLiteral("id"), id},

@@ -308,6 +308,7 @@ private Q_SLOTS:
         QCOMPARE(Terms(lookup, {u"tuzfal"_s}), (QStringList{u"Tuzfal"_s, u"Tűzfal"_s}));
         QCOMPARE(Terms(lookup, {}), QStringList());
         QCOMPARE(Terms(lookup, {u""_s}), QStringList());
+        QCOMPARE(Terms(lookup, {u"\u0301"_s}), QStringList()); // a lone accent folds to nothing
         QCOMPARE(Terms(lookup, {u""_s, u"ssd"_s}), QStringList{u"SSD"_s});
         QCOMPARE(Terms(lookup, {u"disk"_s}, 0), QStringList());
     }
