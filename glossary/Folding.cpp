@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace Folding {
 
@@ -31,6 +32,10 @@ std::uint64_t AsciiLower8(std::uint64_t bytes)
     const std::uint64_t aboveZ = bytes + kOnes * (0x7F - 'Z');
     return bytes | ((atLeastA & ~aboveZ & kOnes * 0x80) >> 2);
 }
+
+// ASCII goes eight bytes at a time without the stored codes, so none may be ASCII.
+static_assert(std::all_of(std::begin(StoredText::kPairs), std::end(StoredText::kPairs),
+                          [](const StoredText::TStoredPair &pair) { return pair.code >= 0x80; }));
 
 char32_t Shown(char32_t c)
 {
