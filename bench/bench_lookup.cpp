@@ -35,12 +35,13 @@ double Median(std::vector<double> samples)
     return samples[samples.size() / 2];
 }
 
-// Wall time of one run of the program, its output to /dev/null.
+// Wall time of one run of the program, its output and its messages to /dev/null.
 double RunMs(const char *program, const char *word)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     char *args[] = {const_cast<char *>(program), const_cast<char *>(word), nullptr};
     QElapsedTimer timer;
     timer.start();

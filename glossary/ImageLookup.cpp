@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageLookup.h"
 
-#include "LookupQuery.h"
+#include "Folding.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -74,34 +76,95 @@ sqlite3 *OpenImageDatabase(const unsigned char *bytes, std::size_t size)
 
 TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size) : m_db(OpenImageDatabase(bytes, size))
 {
+    if (sqlite3_prepare_v2(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data", -1, &m_rows, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data WHERE AZ = ?1", -1, &m_byId, nullptr)
+               != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(m_db);
+        sqlite3_finalize(m_rows);
+        sqlite3_close_v2(m_db);
+        throw TLookupError(message);
+    }
 }
 
 TImageLookup::~TImageLookup()
 {
+    sqlite3_finalize(m_byId);
+    sqlite3_finalize(m_rows);
     sqlite3_close_v2(m_db);
 }
 
-std::vector<TFoundEntry> TImageLookup::Find(const std::vector<std::string> &words, int limit)
+TImageLookup::TResult TImageLookup::Find(const std::vector<std::string> &words, int limit) const
 {
-    std::vector<TFoundEntry> hits;
-    if (words.empty() || limit == 0)
-        return hits;
-    const Statements::TLookupQuery query = Statements::Lookup(words);
-    const TStatement statement = Prepare(m_db, query.select);
-    if (sqlite3_bind_int64(statement.get(), 1, limit < 0 ? -1 : limit) != SQLITE_OK)
-        ThrowFrom(m_db);
-    for (std::size_t i = 0; i < query.patterns.size(); ++i) {
-        const std::string &pattern = query.patterns[i];
-        if (sqlite3_bind_text64(statement.get(), int(i) + 2, pattern.data(), pattern.size(), SQLITE_STATIC, SQLITE_UTF8)
-            != SQLITE_OK)
-            ThrowFrom(m_db);
-    }
+    TResult result;
+    const Lookup::TWords folded = Lookup::FoldWords(words);
+    if (folded.Empty())
+        return result;
+    struct THit {
+        Lookup::TRank rank;
+        TFoundEntry entry;
+    };
+    std::vector<THit> hits;
+    const auto view = [](sqlite3_stmt *statement, int column) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column))) : std::string_view();
+    };
+    // Reset however this ends, so that no read stays open between calls.
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_reset)> statement(m_rows, &sqlite3_reset);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        // The select's columns: KIF, LEIRAS, AZ, tier.
-        hits.push_back({Text(statement.get(), 0), Text(statement.get(), 1), sqlite3_column_int64(statement.get(), 2)});
+        const std::string_view term = view(statement.get(), 0);
+        const std::string_view description = view(statement.get(), 1);
+        const std::optional<int> tier =
+            Lookup::Tier(folded, {Folding::FoldStored(term, m_term), Folding::FoldStored(description, m_description)});
+        if (!tier)
+            continue;
+        const bool asTyped = Lookup::AccentsAsTyped(folded, {Folding::CaseFoldStored(term, m_termCase),
+                                                             Folding::CaseFoldStored(description, m_descriptionCase)});
+        hits.push_back({{*tier, !asTyped},
+                        {std::string(term), std::string(description), sqlite3_column_int64(statement.get(), 2)}});
     }
     if (rc != SQLITE_DONE)
         ThrowFrom(m_db);
-    return hits;
+    if (hits.empty()) {
+        const Lookup::TNearWords near = Lookup::NearWords(folded);
+        sqlite3_reset(statement.get());
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            const std::string_view term = view(statement.get(), 0);
+            if (const auto distance = Lookup::Distance(near, {Folding::FoldStored(term, m_term), {}}))
+                hits.push_back({{int(*distance), false},
+                                {std::string(term), std::string(view(statement.get(), 1)),
+                                 sqlite3_column_int64(statement.get(), 2)}});
+        }
+        if (rc != SQLITE_DONE)
+            ThrowFrom(m_db);
+        result.nearMisses = !hits.empty();
+    }
+    // By rank, then in the list's order: the term byte by byte, as the engine's
+    // default collation compares, then the id.
+    std::sort(hits.begin(), hits.end(), [](const THit &a, const THit &b) {
+        if (a.rank < b.rank || b.rank < a.rank)
+            return a.rank < b.rank;
+        return a.entry.KIF != b.entry.KIF ? a.entry.KIF < b.entry.KIF : a.entry.AZ < b.entry.AZ;
+    });
+    result.total = hits.size();
+    const std::size_t shown = limit < 0 ? hits.size() : std::min(hits.size(), std::size_t(limit));
+    for (std::size_t k = 0; k < shown; ++k) {
+        result.hits.push_back(std::move(hits[k].entry));
+        result.tiers.push_back(result.nearMisses ? kNearMissTier : hits[k].rank.tier);
+    }
+    return result;
+}
+
+std::optional<TFoundEntry> TImageLookup::Entry(std::int64_t id) const
+{
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_reset)> statement(m_byId, &sqlite3_reset);
+    if (sqlite3_bind_int64(statement.get(), 1, id) != SQLITE_OK)
+        ThrowFrom(m_db);
+    const int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW)
+        return TFoundEntry{Text(statement.get(), 0), Text(statement.get(), 1),
+                           sqlite3_column_int64(statement.get(), 2)};
+    if (rc != SQLITE_DONE)
+        ThrowFrom(m_db);
+    return std::nullopt;
 }

@@ -1,7 +1,6 @@
 #include "SqlConnection.h"
 
 #include "GlossaryError.h"
-#include "ImageLookup.h"
 
 #include <QFile>
 
@@ -212,24 +211,12 @@ void TSqlConnection::Open(const QByteArray &nativePath, TOpenMode mode)
     m_db = db;
 }
 
-void TSqlConnection::OpenImage(const QByteArray &image)
-{
-    Close();
-    try {
-        m_db = OpenImageDatabase(reinterpret_cast<const unsigned char *>(image.constData()), std::size_t(image.size()));
-    } catch (const TLookupError &error) {
-        throw TGlossaryError(QString::fromUtf8(error.what()));
-    }
-    m_image = image;
-}
-
 void TSqlConnection::Close()
 {
     // close_v2 defers the real close until every statement is finalized, so a
     // statement outliving the connection by mistake cannot crash the program.
     sqlite3_close_v2(m_db);
     m_db = nullptr;
-    m_image.clear();
 }
 
 // Refuses several statements rather than run them: a failure halfway would leave the first ones done.

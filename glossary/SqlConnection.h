@@ -57,13 +57,6 @@ public:
     void Open(const QString &path, TOpenMode mode = TOpenMode::ReadWrite);
     // The same for a path in the system's own bytes, which need not be valid UTF-8.
     void Open(const QByteArray &nativePath, TOpenMode mode = TOpenMode::ReadWrite);
-    // Opens a database image held in memory, read-only, with no file behind it and
-    // none written: the engine reads `image` in place, so its bytes must stay where
-    // they are until Close. The connection keeps its own reference to `image`, which
-    // is enough for bytes the array owns; bytes an array only points at (the
-    // executable's resource) must outlive the connection themselves. Throws with
-    // the engine's message, also when the image is no database.
-    void OpenImage(const QByteArray &image);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 
@@ -76,5 +69,4 @@ private:
     friend class TSqlStatement;
 
     sqlite3 *m_db = nullptr;
-    QByteArray m_image; // what OpenImage reads in place
 };

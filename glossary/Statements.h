@@ -35,9 +35,8 @@ TListQuery List();
 // also the term with them in the glossary's stored codes.
 TListQuery Search(const QString &term);
 
-// The look-up of the terminal command and the desktop search is in LookupQuery.h.
-// One entry by its id, for the desktop search's result details.
-inline const QString kSelectEntry = QStringLiteral("Select KIF, LEIRAS, AZ from tbl_Data where AZ = ?1");
+// The look-up of the terminal command and the desktop search, which matches by
+// other rules, is in LookupRule.h and ImageLookup.h.
 
 inline const QString kUpdateDescription = QStringLiteral("UPDATE tbl_Data SET LEIRAS = ?1 WHERE AZ = ?2");
 inline const QString kInsertDescription = QStringLiteral("INSERT INTO tbl_Data (LEIRAS) VALUES (?1)");

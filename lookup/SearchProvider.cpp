@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SearchProvider.h"
 
-#include "GlossaryError.h"
-#include "StoredText.h"
+#include "LookupRule.h"
+#include "StoredCodes.h"
 
 #include <QCoreApplication>
 #include <QDBusMetaType>
@@ -10,7 +10,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
+#include <optional>
 #include <set>
 
 const QString TSearchProvider::kIcon = QStringLiteral(TARVOLIN_APP_ID);
@@ -49,23 +52,50 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, TRemoteAction &ac
 
 namespace {
 
-// A failed look-up (a word longer than the engine takes) finds nothing; the
-// desktop shows no error of a provider, so it goes to the journal.
-std::vector<TGlossaryEntry> Find(TGlossaryLookup &lookup, const QStringList &words, int limit)
+// A look-up that fails (the memory ran out) answers nothing; the desktop shows no
+// error of a provider, so a line goes to the journal.
+TImageLookup::TResult Find(const TImageLookup &lookup, const QStringList &words, int limit)
 {
     try {
-        return lookup.Find(words, limit);
-    } catch (const TGlossaryError &error) {
-        std::fprintf(stderr, "tarvolin-search-provider: %s\n", error.what());
-        return {};
+        std::vector<std::string> utf8;
+        for (const QString &word : words)
+            utf8.push_back(word.toStdString());
+        return lookup.Find(utf8, limit);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "tarvolin-search-provider: out of memory for a look-up of %lld words\n",
+                     static_cast<long long>(words.size()));
+    } catch (const TLookupError &error) {
+        std::fprintf(stderr, "tarvolin-search-provider: the look-up failed: %s\n", error.what());
     }
+    return {};
+}
+
+QString Shown(const std::string &stored)
+{
+    return QString::fromStdString(StoredText::ShownUtf8(stored));
+}
+
+QString ShownFirstSentence(const std::string &storedDescription)
+{
+    return QString::fromStdString(Lookup::FirstSentence(StoredText::ShownUtf8(storedDescription)));
+}
+
+// An id as we hand them out: decimal digits, nothing else, that fit an AZ.
+std::optional<std::int64_t> ParseId(const QString &id)
+{
+    if (id.isEmpty() || id.size() > 18
+        || !std::all_of(id.begin(), id.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return id.toLongLong();
 }
 
 } // namespace
 
 TSearchProvider::TSearchProvider(const QByteArray &image, QString program, std::chrono::milliseconds idle,
                                  QObject *parent)
-    : QObject(parent), m_lookup(image), m_program(std::move(program))
+    : QObject(parent), m_image(image),
+      m_lookup(reinterpret_cast<const unsigned char *>(m_image.constData()), std::size_t(m_image.size())),
+      m_program(std::move(program))
 {
     qDBusRegisterMetaType<QList<QVariantMap>>();
     qDBusRegisterMetaType<TRemoteMatch>();
@@ -84,8 +114,8 @@ QStringList TSearchProvider::Ids(const QStringList &words)
 {
     Touch();
     QStringList ids;
-    for (const TGlossaryEntry &entry : Find(m_lookup, words, -1))
-        ids << QString::number(*entry.AZ);
+    for (const TFoundEntry &entry : Find(m_lookup, words, -1).hits)
+        ids << QString::number(entry.AZ);
     return ids;
 }
 
@@ -102,14 +132,18 @@ QList<QVariantMap> TSearchProvider::Metas(const QStringList &ids)
     Touch();
     QList<QVariantMap> metas;
     for (const QString &id : ids) {
-        bool ok = false;
-        const qlonglong az = id.toLongLong(&ok);
-        const std::optional<TGlossaryEntry> entry = ok ? m_lookup.Entry(az) : std::nullopt;
+        const std::optional<std::int64_t> az = ParseId(id);
+        std::optional<TFoundEntry> entry;
+        try {
+            entry = az ? m_lookup.Entry(*az) : std::nullopt;
+        } catch (const TLookupError &error) {
+            std::fprintf(stderr, "tarvolin-search-provider: the look-up failed: %s\n", error.what());
+        }
         if (!entry)
             continue; // an id of ours never is; a stale one is left out
         metas.append({{QStringLiteral("id"), id},
-                      {QStringLiteral("name"), StoredText::Shown(entry->KIF)},
-                      {QStringLiteral("description"), StoredText::Shown(TGlossaryLookup::FirstSentence(entry->LEIRAS))},
+                      {QStringLiteral("name"), Shown(entry->KIF)},
+                      {QStringLiteral("description"), ShownFirstSentence(entry->LEIRAS)},
                       {QStringLiteral("gicon"), kIcon}});
     }
     return metas;
@@ -121,21 +155,19 @@ QList<TRemoteMatch> TSearchProvider::Matches(const QString &query)
     // KRunner hands over the line as typed; the words are what blanks separate.
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList words = query.split(blanks, Qt::SkipEmptyParts);
-    const std::vector<TGlossaryEntry> hits = Find(m_lookup, words, kRunnerMatches);
+    const TImageLookup::TResult found = Find(m_lookup, words, kRunnerMatches);
     QList<TRemoteMatch> matches;
-    const QString phrase = words.join(u' ');
-    for (std::size_t i = 0; i < hits.size(); ++i) {
-        const TGlossaryEntry &hit = hits[i];
-        const QString term = StoredText::Shown(hit.KIF);
-        // KRunner's ExactMatch (100) for the term itself, PossibleMatch (30) otherwise;
-        // the relevance keeps the look-up's order.
-        const bool exact = term.compare(phrase, Qt::CaseInsensitive) == 0;
-        matches.append({QString::number(*hit.AZ),
-                        term,
+    for (std::size_t i = 0; i < found.hits.size(); ++i) {
+        const TFoundEntry &hit = found.hits[i];
+        // KRunner's ExactMatch (100) for the term itself, PossibleMatch (30) otherwise,
+        // near misses included; the relevance keeps the look-up's order.
+        const bool exact = found.tiers[i] == 0;
+        matches.append({QString::number(hit.AZ),
+                        Shown(hit.KIF),
                         kIcon,
                         exact ? 100 : 30,
                         1.0 - double(i) / 100.0,
-                        {{QStringLiteral("subtext"), StoredText::Shown(TGlossaryLookup::FirstSentence(hit.LEIRAS))}}});
+                        {{QStringLiteral("subtext"), ShownFirstSentence(hit.LEIRAS)}}});
     }
     return matches;
 }

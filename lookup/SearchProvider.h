@@ -4,7 +4,7 @@
 // result starts the program; after a while with no call the service leaves.
 #pragma once
 
-#include "GlossaryLookup.h"
+#include "ImageLookup.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -50,9 +50,11 @@ public:
     TSearchProvider(const QByteArray &image, QString program, std::chrono::milliseconds idle,
                     QObject *parent = nullptr);
 
-    // The ids of the hits, best first, each the entry's AZ in decimal.
+    // The ids of the hits, best first, each the entry's AZ in decimal; when nothing
+    // matches, those of the near misses. Empty words are no words.
     QStringList Ids(const QStringList &words);
     QStringList Narrowed(const QStringList &previous, const QStringList &words);
+    // Ids are decimal digits only: " 12", "12 " or "+5" name no entry.
     QList<QVariantMap> Metas(const QStringList &ids);
     QList<TRemoteMatch> Matches(const QString &query);
     // Starts the program as its desktop entry does: no arguments, in the home directory.
@@ -61,7 +63,8 @@ public:
     void Touch() { m_idle.start(); }
 
 private:
-    TGlossaryLookup m_lookup;
+    QByteArray m_image;    // what the look-up reads in place
+    TImageLookup m_lookup; // answers in UTF-8; the conversions to Qt's strings are here
     QString m_program;
     QTimer m_idle;
 };

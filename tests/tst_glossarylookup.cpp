@@ -1,80 +1,117 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The look-up behind the terminal command and the desktop search: the embedded
-// glossary read in place without a file, the same matches as the search tab, and
-// the hits ranked by how well the term fits.
-#include "EntryList.h"
-#include "GlossaryError.h"
+// glossary read in place without a file, letters folded as a table written out by
+// hand says, the hits ranked by how well the term fits, and near misses.
+#include "Folding.h"
 #include "GlossaryImage.h"
-#include "GlossaryLookup.h"
 #include "GlossaryStore.h"
 #include "ImageLookup.h"
 #include "StoredText.h"
 #include "support/ScratchDirectory.h"
-#include "support/SearchReference.h"
 #include "support/TestGlossary.h"
 
 #include <QDir>
 #include <QTest>
 
 #include <algorithm>
-#include <set>
+#include <sqlite3.h>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList Terms(const std::vector<TGlossaryEntry> &entries)
+std::vector<std::string> Utf8(const QStringList &words)
+{
+    std::vector<std::string> utf8;
+    for (const QString &word : words)
+        utf8.push_back(word.toStdString());
+    return utf8;
+}
+
+QStringList Terms(const std::vector<TFoundEntry> &entries)
 {
     QStringList terms;
-    for (const TGlossaryEntry &entry : entries)
-        terms << entry.KIF;
+    for (const TFoundEntry &entry : entries)
+        terms << StoredText::Shown(QString::fromStdString(entry.KIF));
     return terms;
 }
 
-bool Holds(const QString &text, const QString &word)
+QStringList Terms(const TImageLookup &lookup, const QStringList &words, int limit = -1)
 {
-    return AsciiLower(text).contains(AsciiLower(word)) || AsciiLower(text).contains(AsciiLower(InStoredCodes(word)));
+    return Terms(lookup.Find(Utf8(words), limit).hits);
 }
 
-// Every entry of the image, read with plain SQL.
-std::vector<TGlossaryEntry> AllEntries(const QByteArray &image)
+// Folding again, the way Qt's strings do it: decomposed, without the combining
+// marks, case folded.
+QString ReferenceFold(const QString &text)
 {
-    TSqlConnection connection;
-    connection.OpenImage(image);
-    TSqlStatement statement(connection, QStringLiteral("SELECT KIF, LEIRAS, AZ FROM tbl_Data"));
-    std::vector<TGlossaryEntry> entries;
-    while (statement.Step())
-        entries.push_back({statement.Text(0), statement.Text(1), statement.Int64(2)});
-    return entries;
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out.toCaseFolded();
 }
 
-// The ranking written again from its rules, for words without "%" or "_".
+struct TShownRow {
+    QString term;
+    QString description;
+    std::int64_t id;
+};
+
+// Every entry of the image as shown, read with the bare SQLite C API.
+std::vector<TShownRow> AllEntries(const QByteArray &image)
+{
+    std::vector<TShownRow> rows;
+    sqlite3 *db = nullptr;
+    QByteArray copy = image;
+    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_deserialize(db, "main", reinterpret_cast<unsigned char *>(copy.data()), copy.size(), copy.size(),
+                        SQLITE_DESERIALIZE_READONLY);
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data", -1, &select, nullptr);
+    const auto text = [select](int column) {
+        return StoredText::Shown(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, column)),
+                                                   sqlite3_column_bytes(select, column)));
+    };
+    while (sqlite3_step(select) == SQLITE_ROW)
+        rows.push_back({text(0), text(1), sqlite3_column_int64(select, 2)});
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return rows;
+}
+
+// The ranking written again from its rules, on the reference folding.
 QStringList ReferenceTerms(const QByteArray &image, const QStringList &words)
 {
-    const QString phrase = AsciiLower(words.join(u' '));
-    const QString storedPhrase = InStoredCodes(phrase);
-    std::vector<std::tuple<int, QByteArray, std::int64_t, QString>> hits;
-    for (const TGlossaryEntry &entry : AllEntries(image)) {
-        const bool all = std::all_of(words.begin(), words.end(), [&](const QString &word) {
-            return Holds(entry.KIF, word) || Holds(entry.LEIRAS, word);
-        });
-        if (!all)
+    QStringList folded;
+    for (const QString &word : words)
+        folded << ReferenceFold(word);
+    const QString phrase = folded.join(u' ');
+    std::vector<std::tuple<int, bool, QByteArray, std::int64_t, QString>> hits;
+    for (const TShownRow &row : AllEntries(image)) {
+        const QString term = ReferenceFold(row.term);
+        const QString description = ReferenceFold(row.description);
+        const auto holds = [&](const QString &word) { return term.contains(word) || description.contains(word); };
+        if (!std::all_of(folded.begin(), folded.end(), holds))
             continue;
-        const QString term = AsciiLower(entry.KIF);
         int tier = 3;
-        if (term == phrase || term == storedPhrase)
+        if (term == phrase)
             tier = 0;
-        else if (term.startsWith(phrase) || term.startsWith(storedPhrase))
+        else if (term.startsWith(phrase))
             tier = 1;
-        else if (std::any_of(words.begin(), words.end(), [&](const QString &word) { return Holds(entry.KIF, word); }))
+        else if (std::any_of(folded.begin(), folded.end(), [&](const QString &word) { return term.contains(word); }))
             tier = 2;
-        hits.emplace_back(tier, entry.KIF.toUtf8(), *entry.AZ, entry.KIF);
+        const bool accentsDiffer = !std::all_of(words.begin(), words.end(), [&](const QString &word) {
+            return row.term.toCaseFolded().contains(word.toCaseFolded())
+                   || row.description.toCaseFolded().contains(word.toCaseFolded());
+        });
+        hits.emplace_back(tier, accentsDiffer, StoredText::Of(row.term).toUtf8(), row.id, row.term);
     }
     std::sort(hits.begin(), hits.end());
     QStringList terms;
     for (const auto &hit : hits)
-        terms << std::get<3>(hit);
+        terms << std::get<4>(hit);
     return terms;
 }
 
@@ -85,9 +122,65 @@ class TestGlossaryLookup : public QObject {
 
 private:
     QByteArray m_image = EmbeddedGlossary().value_or(QByteArray());
+    const TImageLookup m_lookup{tarvolin_glossary_image, GlossaryImageSize()};
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(!m_image.isEmpty(), "the glossary is not embedded"); }
+
+    // The rule's folding, written out: every letter's case, diacritics to the base
+    // letter, every other character as it is.
+    void folding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("ASCII") << u"ABCxyz019 Wi-Fi"_s << u"abcxyz019 wi-fi"_s;
+        QTest::newRow("Hungarian capitals") << u"ÁÉÍÓÖŐÚÜŰ"_s << u"aeiooouuu"_s;
+        QTest::newRow("Hungarian small letters") << u"áéíóöőúüű"_s << u"aeiooouuu"_s;
+        QTest::newRow("words") << u"TŰZFAL HÁTTÉRTÁR Átviteli"_s << u"tuzfal hattertar atviteli"_s;
+        QTest::newRow("other Latin") << u"ÇÑÅŠŽČĘ çñåšžčę"_s << u"cnaszce cnaszce"_s;
+        QTest::newRow("no diacritic, a letter of its own") << u"ØŁĐ øłđ"_s << u"øłđ øłđ"_s;
+        QTest::newRow("two diacritics") << u"Ǘ ǘ Ấ"_s << u"u u a"_s;
+        QTest::newRow("typed decomposed") << u"To\u030Bzfal u\u0308"_s << u"tozfal u"_s;
+        QTest::newRow("Greek") << u"ΣΑΣ ς Ά"_s << u"σασ σ α"_s;
+        QTest::newRow("Cyrillic") << u"ЖЁ"_s << u"же"_s;
+        QTest::newRow("sharp s, micro, ohm") << u"ß ẞ µ Ω"_s << u"ß ß μ ω"_s;
+        QTest::newRow("dotted capital I") << u"İ"_s << u"i"_s;
+        QTest::newRow("titlecase digraph") << u"ǅ"_s << u"ǆ"_s;
+        QTest::newRow("full width") << u"ＡＢ"_s << u"ａｂ"_s;
+        QTest::newRow("beyond U+FFFF") << u"\U00010400 \U0001F600"_s << u"\U00010428 \U0001F600"_s;
+        QTest::newRow("wildcards and marks are plain") << u"% _ „ ” ’ – & ﬁ"_s << u"% _ „ ” ’ – & ﬁ"_s;
+    }
+
+    void folding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, folded);
+        QCOMPARE(QString::fromStdString(Folding::Folded(text.toStdString())), folded);
+    }
+
+    // Every stored code folds as its letter does, through the one mapping.
+    void storedCodesFoldAsTheirLetters()
+    {
+        // Each letter in a word of its own: ő and Ő fold alike.
+        const auto word = [](const StoredText::TStoredPair &pair, const QString &letter) {
+            return u"x%1%2x"_s.arg(int(pair.code)).arg(letter);
+        };
+        QList<TRow> rows;
+        for (const StoredText::TStoredPair &pair : StoredText::kPairs)
+            rows.append(
+                {u"Kód %1"_s.arg(int(pair.code)), u"Egy %1 szó."_s.arg(word(pair, QString(QChar(pair.letter))))});
+        TTestDatabase database(rows);
+        const QByteArray bytes = database.Bytes();
+        const TImageLookup lookup(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                  std::size_t(bytes.size()));
+        for (const StoredText::TStoredPair &pair : StoredText::kPairs) {
+            const QString letter(QChar(pair.letter));
+            const QStringList term{u"Kód %1"_s.arg(int(pair.code))};
+            QCOMPARE(Terms(lookup, {word(pair, letter.toUpper())}), term);
+            QCOMPARE(Terms(lookup, {word(pair, letter.toLower())}), term);
+            QCOMPARE(Terms(lookup, {word(pair, ReferenceFold(letter))}), term);
+        }
+    }
 
     void readsTheImageInPlaceWithoutAFile()
     {
@@ -95,11 +188,9 @@ private Q_SLOTS:
         QVERIFY(dir.IsCurrent());
         const QByteArray before(m_image.constData(), m_image.size()); // a deep copy
         {
-            TGlossaryLookup lookup(m_image);
-            QCOMPARE(lookup.Find({QStringLiteral("a")}).size(), std::size_t(726));
-            TSqlConnection connection;
-            connection.OpenImage(m_image);
-            QVERIFY_THROWS_EXCEPTION(TGlossaryError, connection.Exec(QStringLiteral("UPDATE tbl_Data SET KIF = 'x'")));
+            const TImageLookup lookup(reinterpret_cast<const unsigned char *>(m_image.constData()),
+                                      std::size_t(m_image.size()));
+            QCOMPARE(lookup.Find({"a"}).hits.size(), std::size_t(726));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         QVERIFY(m_image == before);
@@ -116,10 +207,8 @@ private Q_SLOTS:
     void refusesBytesThatAreNoGlossary()
     {
         QFETCH(QByteArray, image);
-        QVERIFY_THROWS_EXCEPTION(TGlossaryError, TGlossaryLookup lookup(image); lookup.Find({QStringLiteral("a")}));
         const auto *bytes = reinterpret_cast<const unsigned char *>(image.constData());
-        QVERIFY_THROWS_EXCEPTION(TLookupError, TImageLookup lookup(bytes, std::size_t(image.size()));
-                                 lookup.Find({"a"}));
+        QVERIFY_THROWS_EXCEPTION(TLookupError, TImageLookup lookup(bytes, std::size_t(image.size())));
     }
 
     // The terminal command's copy of the glossary, carried without Qt, is the window's.
@@ -128,68 +217,72 @@ private Q_SLOTS:
         QCOMPARE(QByteArrayView(tarvolin_glossary_image, qsizetype(GlossaryImageSize())), QByteArrayView(m_image));
     }
 
-    // The terminal command looks up without Qt, through the same query: the same
-    // entries in the same order as the desktop search, text and all.
-    void theCommandFindsWhatTheProviderFinds_data()
-    {
-        QTest::addColumn<QStringList>("words");
-        QTest::addColumn<int>("limit");
-        QTest::newRow("cpu") << QStringList{u"cpu"_s} << 10;
-        QTest::newRow("tűzfal") << QStringList{u"tűzfal"_s} << -1;
-        QTest::newRow("„ and ’") << QStringList{u"„"_s, u"’"_s} << -1;
-        QTest::newRow("Ő, capital") << QStringList{u"Ő"_s} << -1;
-        QTest::newRow("two words") << QStringList{u"hard"_s, u"disk"_s} << -1;
-        QTest::newRow("words with blanks and quotes") << QStringList{u"O'Neil"_s, u"'; --"_s} << -1;
-        QTest::newRow("wildcards") << QStringList{u"c%u"_s, u"_"_s} << 30;
-        QTest::newRow("equal terms") << QStringList{u"ems"_s} << -1;
-        QTest::newRow("every entry") << QStringList{u"a"_s} << -1;
-        QTest::newRow("one") << QStringList{u"hálózat"_s} << 1;
-        QTest::newRow("nothing") << QStringList{u"xyzzy"_s} << -1;
-    }
-
-    void theCommandFindsWhatTheProviderFinds()
-    {
-        QFETCH(QStringList, words);
-        QFETCH(int, limit);
-        TGlossaryLookup lookup(m_image);
-        TImageLookup command(tarvolin_glossary_image, GlossaryImageSize());
-        std::vector<std::string> utf8;
-        for (const QString &word : words)
-            utf8.push_back(word.toStdString());
-        std::vector<TFoundEntry> expected;
-        for (const TGlossaryEntry &entry : lookup.Find(words, limit))
-            expected.push_back({entry.KIF.toStdString(), entry.LEIRAS.toStdString(), *entry.AZ});
-        QCOMPARE(command.Find(utf8, limit), expected);
-    }
-
     void ranksLikeTheRules_data()
     {
         QTest::addColumn<QStringList>("words");
-        QTest::addColumn<QStringList>("first"); // the best hits, as the glossary stores them
+        QTest::addColumn<QStringList>("first"); // the best hits
         QTest::newRow("cpu") << QStringList{u"cpu"_s} << QStringList{u"CPU"_s, u"CPU foglalat"_s, u"ALU"_s};
-        QTest::newRow("tűzfal: typed ű finds the stored code")
-            << QStringList{u"tűzfal"_s} << QStringList{u"T\u00fbzfal"_s, u"DMZ"_s, u"Kiberbiztonság"_s};
+        QTest::newRow("tűzfal") << QStringList{u"tűzfal"_s} << QStringList{u"Tűzfal"_s, u"DMZ"_s, u"Kiberbiztonság"_s};
+        QTest::newRow("TŰZFAL") << QStringList{u"TŰZFAL"_s} << QStringList{u"Tűzfal"_s, u"DMZ"_s, u"Kiberbiztonság"_s};
+        QTest::newRow("TUZFAL") << QStringList{u"TUZFAL"_s} << QStringList{u"Tűzfal"_s, u"DMZ"_s, u"Kiberbiztonság"_s};
+        QTest::newRow("ÁTVITELI as átviteli") << QStringList{u"ÁTVITELI"_s} << QStringList();
+        QTest::newRow("hattertar") << QStringList{u"hattertar"_s} << QStringList();
         QTest::newRow("„ alone") << QStringList{u"„"_s} << QStringList{u"Backdoor"_s, u"Breakpoint"_s};
         QTest::newRow("equal terms by id")
             << QStringList{u"ems"_s} << QStringList{u"EMS"_s, u"EMS"_s, u"EMS"_s, u"DOS"_s};
         QTest::newRow("term holding the word")
             << QStringList{u"port"_s} << QStringList{u"Port"_s, u"COM port"_s, u"DisplayPort"_s};
-        QTest::newRow("upper case") << QStringList{u"ETHERNET"_s}
-                                    << QStringList{u"Ethernet"_s, u"1000BASE-T"_s, u"100BASE-T"_s};
-        QTest::newRow("two words") << QStringList{u"hard"_s, u"disk"_s} << QStringList{u"HDD"_s};
-        QTest::newRow("two words, one in the term") << QStringList{u"gigabit"_s, u"kábel"_s} << QStringList();
-        QTest::newRow("nothing") << QStringList{u"xyzzy"_s} << QStringList();
+        QTest::newRow("two words") << QStringList{u"hard"_s, u"DISK"_s} << QStringList{u"HDD"_s};
+        QTest::newRow("mixed accents") << QStringList{u"halozat"_s, u"VÉDELMI"_s} << QStringList();
+        QTest::newRow("quotes are data") << QStringList{u"O'Neil"_s, u"'; --"_s} << QStringList();
     }
 
     void ranksLikeTheRules()
     {
         QFETCH(QStringList, words);
         QFETCH(QStringList, first);
-        TGlossaryLookup lookup(m_image);
-        const QStringList terms = Terms(lookup.Find(words));
+        const QStringList terms = Terms(m_lookup, words);
         QCOMPARE(terms, ReferenceTerms(m_image, words));
         QCOMPARE(terms.mid(0, first.size()), first);
-        QCOMPARE(Terms(lookup.Find(words, 2)), terms.mid(0, 2));
+        const TImageLookup::TResult two = m_lookup.Find(Utf8(words), 2);
+        QCOMPARE(Terms(two.hits), terms.mid(0, 2));
+        QCOMPARE(two.total, std::size_t(terms.size()));
+    }
+
+    // Every letter's case and accents: the same entries however it is typed.
+    void capitalsAndAccentsFindTheSame_data()
+    {
+        QTest::addColumn<QStringList>("forms");
+        QTest::newRow("átviteli") << QStringList{u"átviteli"_s, u"ÁTVITELI"_s, u"atviteli"_s, u"ÁtViTeLi"_s};
+        QTest::newRow("tűzfal") << QStringList{u"tűzfal"_s, u"TŰZFAL"_s, u"TUZFAL"_s, u"tuzfal"_s, u"TűZFAL"_s};
+        QTest::newRow("háttértár") << QStringList{u"háttértár"_s, u"HÁTTÉRTÁR"_s, u"hattertar"_s};
+    }
+
+    void capitalsAndAccentsFindTheSame()
+    {
+        QFETCH(QStringList, forms);
+        const QStringList first = Terms(m_lookup, {forms.front()});
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(first, ReferenceTerms(m_image, {forms.front()}));
+        for (const QString &form : forms)
+            QCOMPARE(Terms(m_lookup, {form}), first);
+    }
+
+    // "%" and "_" are characters like any other, not LIKE's wildcards.
+    void wildcardsArePlainCharacters_data()
+    {
+        QTest::addColumn<QString>("word");
+        for (const char16_t *word : {u"_", u"%", u"c%u", u"c_u", u"&", u"?1"})
+            QTest::newRow(QString::fromUtf16(word).toUtf8().constData()) << QString::fromUtf16(word);
+    }
+
+    void wildcardsArePlainCharacters()
+    {
+        QFETCH(QString, word);
+        const TImageLookup::TResult found = m_lookup.Find(Utf8({word}));
+        QVERIFY(!found.nearMisses);
+        QCOMPARE(Terms(found.hits), ReferenceTerms(m_image, {word}));
+        QVERIFY(found.total < 726);
     }
 
     void tiersOnASmallGlossary()
@@ -199,68 +292,69 @@ private Q_SLOTS:
                                 {u"hard disk"_s, u"Kisbetűvel."_s},
                                 {u"SSD"_s, u"Nem hard disk."_s},
                                 {u"Diskette"_s, u"Nem hard."_s},
-                                {u"Hard disk"_s, u"Nagybetűvel."_s}});
-        TGlossaryLookup lookup(database.Bytes());
-        QCOMPARE(Terms(lookup.Find({u"hard"_s, u"disk"_s})),
+                                {u"Hard disk"_s, u"Nagybetűvel."_s},
+                                {u"Tuzfal"_s, u"Ékezet nélkül."_s},
+                                {u"Tűzfal"_s, u"Ékezettel."_s}});
+        const QByteArray bytes = database.Bytes();
+        const TImageLookup lookup(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                  std::size_t(bytes.size()));
+        QCOMPARE(Terms(lookup, {u"hard"_s, u"disk"_s}),
                  (QStringList{u"Hard disk"_s, u"hard disk"_s, u"Hard disk drive"_s, u"Diskette"_s, u"SSD"_s}));
-        QCOMPARE(Terms(lookup.Find({u"hard disk"_s})),
+        QCOMPARE(Terms(lookup, {u"hard disk"_s}),
                  (QStringList{u"Hard disk"_s, u"hard disk"_s, u"Hard disk drive"_s, u"SSD"_s}));
-        QCOMPARE(Terms(lookup.Find({})), QStringList());
-        QCOMPARE(Terms(lookup.Find({u"disk"_s}, 0)), QStringList());
+        // The accents as typed come first within a tier; the term order would put Tuzfal first.
+        QCOMPARE(Terms(lookup, {u"tűzfal"_s}), (QStringList{u"Tűzfal"_s, u"Tuzfal"_s}));
+        QCOMPARE(Terms(lookup, {u"TŰZFAL"_s}), (QStringList{u"Tűzfal"_s, u"Tuzfal"_s}));
+        QCOMPARE(Terms(lookup, {u"tuzfal"_s}), (QStringList{u"Tuzfal"_s, u"Tűzfal"_s}));
+        QCOMPARE(Terms(lookup, {}), QStringList());
+        QCOMPARE(Terms(lookup, {u""_s}), QStringList());
+        QCOMPARE(Terms(lookup, {u"\u0301"_s}), QStringList()); // a lone accent folds to nothing
+        QCOMPARE(Terms(lookup, {u""_s, u"ssd"_s}), QStringList{u"SSD"_s});
+        QCOMPARE(Terms(lookup, {u"disk"_s}, 0), QStringList());
     }
 
-    // Quotes, comment markers and wildcards in a word: data, matched as the search tab matches them.
-    void matchesWhatTheSearchTabFinds_data()
+    void nearMisses_data()
     {
-        QTest::addColumn<QString>("word");
-        for (const char16_t *word : {u"cpu", u"tűzfal", u"„", u"Ő", u"&", u"_", u"%", u"c%u", u"O'Neil", u"'; --",
-                                     u"'); DROP TABLE tbl_Data; --", u"?1", u"ems"})
-            QTest::newRow(QString::fromUtf16(word).toUtf8().constData()) << QString::fromUtf16(word);
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("first"); // nearest first; empty: none at all
+        QTest::newRow("wifi") << QStringList{u"wifi"_s} << QStringList{u"Wi-Fi"_s};
+        QTest::newRow("email") << QStringList{u"email"_s} << QStringList{u"E-mail"_s};
+        QTest::newRow("a typo") << QStringList{u"etehrnet"_s} << QStringList{u"Ethernet"_s};
+        QTest::newRow("two words") << QStringList{u"WII"_s, u"fi"_s} << QStringList{u"Wi-Fi"_s};
+        QTest::newRow("nothing near") << QStringList{u"xyzzy"_s} << QStringList();
+        QTest::newRow("no letters") << QStringList{u"_"_s} << QStringList();
+        QTest::newRow("a long word") << QStringList{QString(50001, u'a')} << QStringList();
     }
 
-    void matchesWhatTheSearchTabFinds()
+    void nearMisses()
     {
-        QFETCH(QString, word);
-        TSqlConnection connection;
-        connection.OpenImage(m_image);
-        TEntryList list(connection);
-        list.Search(word);
-        std::set<std::int64_t> searched;
-        for (int i = 1; list.Entry(i); ++i)
-            searched.insert(*list.Entry(i)->AZ);
-        TGlossaryLookup lookup(m_image);
-        std::set<std::int64_t> found;
-        for (const TGlossaryEntry &entry : lookup.Find({word}))
-            found.insert(*entry.AZ);
-        QCOMPARE(found, searched);
-        QCOMPARE(lookup.Find({u"a"_s}).size(), std::size_t(726)); // the table is still whole
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, first);
+        const TImageLookup::TResult found = m_lookup.Find(Utf8(words));
+        QCOMPARE(found.nearMisses, !first.isEmpty());
+        QCOMPARE(Terms(found.hits).mid(0, first.size()), first);
+        for (const int tier : found.tiers)
+            QCOMPARE(tier, TImageLookup::kNearMissTier);
+        QCOMPARE(ReferenceTerms(m_image, words), QStringList()); // offered only where nothing matches
     }
 
-    void tooLongAWordFailsWithTheEnginesMessage()
+    // The engine's old limits (999 words, patterns of 50,000 bytes) are gone: the
+    // rule runs in C++ over the rows, bounded by the memory alone.
+    void anyNumberOfWordsOfAnyLength()
     {
-        TGlossaryLookup lookup(m_image);
-        try {
-            lookup.Find({QString(50001, u'a')});
-            QFAIL("a word of 50001 bytes was looked up");
-        } catch (const TGlossaryError &error) {
-            QCOMPARE(error.message(), u"LIKE or GLOB pattern too complex"_s);
-        }
-        TImageLookup command(tarvolin_glossary_image, GlossaryImageSize());
-        try {
-            command.Find({std::string(50001, 'a')});
-            QFAIL("the command looked up a word of 50001 bytes");
-        } catch (const TLookupError &error) {
-            QCOMPARE(error.what(), "LIKE or GLOB pattern too complex");
-        }
+        QCOMPARE(m_lookup.Find(std::vector<std::string>(5000, "a")).total, std::size_t(726));
+        QCOMPARE(m_lookup.Find({std::string(100000, 'a')}).total, std::size_t(0));
+        std::string ő;
+        for (int i = 0; i < 30000; ++i)
+            ő += "ő";
+        QCOMPARE(m_lookup.Find({ő}).total, std::size_t(0));
     }
 
     void entryById()
     {
-        TGlossaryLookup lookup(m_image);
-        const TGlossaryEntry cpu = lookup.Find({u"cpu"_s}).front();
-        QCOMPARE(lookup.Entry(*cpu.AZ), std::optional(cpu));
-        QCOMPARE(lookup.Entry(*cpu.AZ), std::optional(cpu)); // the statement is used again
-        QCOMPARE(lookup.Entry(100000), std::nullopt);
+        const TFoundEntry cpu = m_lookup.Find({"cpu"}).hits.front();
+        QCOMPARE(m_lookup.Entry(cpu.AZ), std::optional(cpu));
+        QCOMPARE(m_lookup.Entry(100000), std::nullopt);
     }
 
     void firstSentence_data()
@@ -272,8 +366,8 @@ private Q_SLOTS:
         QTest::newRow("no full stop") << u"Vég nélkül"_s << u"Vég nélkül"_s;
         QTest::newRow("abbreviation") << u"Ilyen pl. a lemez. Más."_s << u"Ilyen pl. a lemez."_s;
         QTest::newRow("number") << u"A 3.5 hüvelyk. Más."_s << u"A 3.5 hüvelyk."_s;
-        QTest::newRow("stored quote after it") << u"Első! \u0084Idézet\u0094."_s << u"Első!"_s;
-        QTest::newRow("stored capital after it") << u"Első? \u00d5 is."_s << u"Első?"_s;
+        QTest::newRow("quote after it") << u"Első! „Idézet”."_s << u"Első!"_s;
+        QTest::newRow("capital with accent after it") << u"Első? Ő is."_s << u"Első?"_s;
         QTest::newRow("empty") << QString() << QString();
     }
 
@@ -281,7 +375,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, description);
         QFETCH(QString, sentence);
-        QCOMPARE(TGlossaryLookup::FirstSentence(description), sentence);
+        QCOMPARE(QString::fromStdString(Lookup::FirstSentence(description.toStdString())), sentence);
     }
 
     void shownIsWhatWasTyped()

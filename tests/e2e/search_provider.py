@@ -79,6 +79,72 @@ def wait_for(predicate, seconds):
     return predicate()
 
 
+# Queries that the provider and the terminal command must answer alike: capitals,
+# accents or none, wildcard characters, two words, near misses and nothing at all.
+SAME_QUERIES = [["cpu"], ["TŰZFAL"], ["tuzfal"], ["TűZfal"], ["HÁTTÉRTÁR"], ["hattertar"], ["_"], ["%"],
+                ["hard", "DISK"], ["wifi"], ["email"], ["wii", "FI"], ["xyzzy"], ["„"], ["a"]]
+
+
+def same_as_the_command(gnome, prefix):
+    """The provider's ids, named by their metas, are the command's terms in its order;
+    where nothing matches, its near misses are the command's "nearest"."""
+    SP = "org.gnome.Shell.SearchProvider2."
+    command = os.path.join(prefix, "bin/tarvolin-lookup")
+    environment = dict(os.environ, LANG="C.UTF-8")
+    environment.pop("LC_ALL", None)
+    environment.pop("COLUMNS", None)
+    for words in SAME_QUERIES:
+        done = subprocess.run([command, "--all", "--", *words], capture_output=True, text=True, env=environment)
+        if done.returncode == 0:
+            terms = [line for line in done.stdout.split("\n") if line and not line.startswith(" ")]
+        else:
+            check(done.returncode == 1, f"tarvolin-lookup {words}: {done.stderr}")
+            nearest = re.fullmatch(r"tarvolin-lookup: nothing found(?:; nearest: (.*))?\n", done.stderr)
+            check(nearest, f"tarvolin-lookup {words} said {done.stderr!r}")
+            terms = nearest.group(1).split(", ") if nearest.group(1) else []
+        (ids,) = gnome.call(SP + "GetInitialResultSet", strings(words), quiet=True)
+        metas = gnome.call(SP + "GetResultMetas", strings(ids), quiet=True)[0] if ids else []
+        check([m["id"] for m in metas] == ids, f"{words}: metas for other ids than {ids}")
+        check([m["name"] for m in metas] == terms, f"{words}: the provider finds {[m['name'] for m in metas]}, "
+              f"the command {terms}")
+        print(f"{words}: {len(ids)} alike" + (f", first {terms[0]}" if terms else ""))
+
+
+def strict_input(gnome, cpu):
+    """Ids are decimal digits only; empty words are no words; the old word limits are gone."""
+    SP = "org.gnome.Shell.SearchProvider2."
+    for id in (f" {cpu[0]}", f"{cpu[0]} ", f"+{cpu[0]}", f"0x{int(cpu[0]):x}", f"{cpu[0]}\t", "-1", ""):
+        check(gnome.call(SP + "GetResultMetas", strings([id])) == ([],), f"a meta for {id!r}")
+    check(len(gnome.call(SP + "GetResultMetas", strings([cpu[0], f"0{cpu[0]}"]))[0]) == 2, "ids with a leading 0")
+    check(gnome.call(SP + "GetInitialResultSet", "['']") == ([],), "an empty word finds something")
+    check(gnome.call(SP + "GetInitialResultSet", "['', '']") == ([],), "empty words find something")
+    check(gnome.call(SP + "GetInitialResultSet", "['', 'cpu', '']") == (cpu,), "empty words change what cpu finds")
+    check(gnome.call(SP + "GetInitialResultSet", strings(["cpu"] * 1000)) == (cpu,), "1000 words")
+    check(gnome.call(SP + "GetInitialResultSet", strings(["ő" * 30000]), quiet=True) == ([],), "a word of 60,000 bytes")
+
+
+def second_provider_and_output(prefix, name):
+    """A second provider says the first is running; --help and --version that cannot
+    be written say so."""
+    provider = os.path.join(prefix, "bin/tarvolin-search-provider")
+    check(daemon("NameHasOwner", name, quiet=True) == (True,), "the first provider is gone")
+    done = subprocess.run([provider], capture_output=True, text=True, timeout=30)
+    check(done.returncode == 1 and done.stdout == "" and done.stderr ==
+          f"tarvolin-search-provider: already running: another process has {name} on the session bus\n",
+          f"a second provider: {done.returncode} {done.stderr!r}")
+    print(f"a second provider: {done.stderr.strip()}")
+    done = subprocess.run([provider, "--help"], capture_output=True, text=True, timeout=30)
+    check(done.returncode == 0 and "any number of words of any length; only the memory bounds them" in done.stdout,
+          f"--help: {done.stdout!r}")
+    for option in ("--help", "--version"):
+        for redirection, reason in ((">/dev/full", "No space left on device"), (">&-", "Bad file descriptor")):
+            done = subprocess.run(["/bin/sh", "-c", f'exec "$0" {option} {redirection}', provider],
+                                  capture_output=True, text=True, timeout=30)
+            check(done.returncode == 1 and done.stderr ==
+                  f"tarvolin-search-provider: cannot write to standard output: {reason}\n",
+                  f"{option} {redirection}: {done.returncode} {done.stderr!r}")
+
+
 def inner(prefix, home, runtime, record):
     """Runs on the private session bus."""
     share = os.path.join(prefix, "share")
@@ -138,6 +204,10 @@ def inner(prefix, home, runtime, record):
     (without,) = gnome.call(SP + "GetSubsearchResultSet", strings(cp[1:]), "['cpu']")
     check(without == [i for i in cpu if i in cp[1:]] and cp[0] not in without, "a subsearch adds a result")
     check(gnome.call(SP + "GetResultMetas", "['0', 'x']") == ([],), "metas for ids that are none")
+
+    same_as_the_command(gnome, prefix)
+    strict_input(gnome, cpu)
+    second_provider_and_output(prefix, name)
 
     KR = "org.kde.krunner1."
     (matches,) = krunner.call(KR + "Match", "'tűzfal'")
@@ -210,9 +280,17 @@ def main():
                            TARVOLIN_SEARCH_IDLE_MS=str(IDLE_MS), TARVOLIN_TEST_RECORD=record,
                            TARVOLIN_TEST_CWD=os.path.join(notes, "cwd"))
         done = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner",
-                               prefix, home, runtime], cwd=cwd, env=environment, timeout=120)
+                               prefix, home, runtime], cwd=cwd, env=environment, timeout=120,
+                              stderr=subprocess.PIPE, text=True)
+        # What the provider wrote (D-Bus hands it the session's standard error): no
+        # engine text for a word the engine would once have refused.
+        sys.stdout.write(done.stderr)
         if done.returncode != 0:
             return 1
+        for engine in ("Expression tree", "LIKE or GLOB", "too complex", "too large"):
+            if engine in done.stderr:
+                print(f"FAIL: the provider logged the engine's {engine!r}")
+                return 1
         failed = 0
         provider_cwd = open(os.path.join(notes, "cwd")).read()
         for label, directory in (("home", home), ("current", cwd), ("provider's current", provider_cwd)):
