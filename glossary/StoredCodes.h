@@ -18,7 +18,7 @@ struct TStoredPair {
     char16_t code;
 };
 inline constexpr TStoredPair kPairs[] = {{u'ő', 0xF5}, {u'Ő', 0xD5}, {u'ű', 0xFB}, {u'Ű', 0xDB},
-                                         {u'„', 0x84}, {u'”', 0x94}, {u'’', 0x92}};
+                                         {u'„', 0x84}, {u'”', 0x94}, {u'’', 0x92}, {u'–', 0x96}};
 
 // The code the glossary keeps for `c`: `c` itself unless it is one of the seven.
 constexpr char16_t Code(char16_t c)

@@ -36,7 +36,7 @@ private Q_SLOTS:
         QTest::newRow("literal tab") << QByteArray("= A\nx\ty\n") << 2 << "U+0009";
         QTest::newRow("literal no-break space") << QByteArray("= A\nx\xC2\xA0y\n") << 2 << "U+00A0";
         QTest::newRow("literal control quote") << QByteArray("= A\nx\xC2\x84y\n") << 2 << "U+0084";
-        QTest::newRow("en dash") << QByteArray("= A\nx \xE2\x80\x93 y\n") << 2 << "U+2013";
+        QTest::newRow("em dash") << QByteArray("= A\nx \xE2\x80\x94 y\n") << 2 << "U+2014";
         QTest::newRow("unknown escape") << QByteArray("= A\nx \\n y\n") << 2 << "unknown escape";
         QTest::newRow("blank after the term") << QByteArray("= A \nx\n") << 1 << "blanks at an end";
         QTest::newRow("blank after the description") << QByteArray("= A\nx \n") << 2 << "blanks at an end";
@@ -59,12 +59,12 @@ private Q_SLOTS:
     void storesTheGlossarysOwnEncoding()
     {
         const auto entries = ParseGlossarySource(
-            "# megjegyzés\n\n= Tűzfal\n„Idéző” és ’ ő Ő ű Ű é\\tx\\~y\\\\z\n\n= B\n#nem megjegyzés\n");
+            "# megjegyzés\n\n= Tűzfal\n„Idéző” és ’ ő Ő ű Ű – é\\tx\\~y\\\\z\n\n= B\n#nem megjegyzés\n");
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries[0].term, u"T\u00fbzfal"_s);
-        QCOMPARE(
-            entries[0].description,
-            u"\u0084Idéző\u0094 és \u0092 \u00f5 \u00d5 \u00fb \u00db é\tx\u00a0y\\z"_s.replace(u"ő"_s, u"\u00f5"_s));
+        QCOMPARE(entries[0].description,
+                 u"\u0084Idéző\u0094 és \u0092 \u00f5 \u00d5 \u00fb \u00db \u0096 é\tx\u00a0y\\z"_s.replace(
+                     u"ő"_s, u"\u00f5"_s));
         QCOMPARE(entries[0].line, 3);
         QCOMPARE(entries[1].description, u"#nem megjegyzés"_s);
     }

@@ -323,7 +323,7 @@ private Q_SLOTS:
                         wide << row.kif;
                     else if ((c.unicode() < 0x20 && c != u'\t')
                              || (c.unicode() >= 0x7F && c.unicode() < 0xA0
-                                 && !HasAny(QString(c), u"\u0084\u0094\u0092")))
+                                 && !HasAny(QString(c), u"\u0084\u0094\u0092\u0096")))
                         controls << row.kif;
                 }
             }

@@ -125,7 +125,7 @@ private Q_SLOTS:
         // Without a terminal or COLUMNS the text is wrapped to 80 columns, indented under its term.
         for (const QString &line : run.out.split(u'\n')) {
             QVERIFY2(line.size() <= 80, qPrintable(line));
-            QVERIFY2(!line.contains(QRegularExpression(u"[\u00f5\u00fb\u00d5\u00db\u0084\u0094\u0092]"_s)),
+            QVERIFY2(!line.contains(QRegularExpression(u"[\u00f5\u00fb\u00d5\u00db\u0084\u0094\u0092\u0096]"_s)),
                      qPrintable(line));
         }
         QVERIFY(run.out.endsWith(u'\n'));

@@ -52,7 +52,7 @@ void Type(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// Whether `text` still holds one of the seven codes a person should never see.
+// Whether `text` still holds one of the stored codes a person should never see.
 bool HoldsCodes(const QString &text)
 {
     for (const QChar c : text)

@@ -144,7 +144,7 @@ class SpeechLog:
 
 
 # What a person reads for the glossary's stored code-page stand-ins.
-SHOWN = str.maketrans("\u00f5\u00d5\u00fb\u00db\u0084\u0094\u0092", "\u0151\u0150\u0171\u0170\u201e\u201d\u2019")
+SHOWN = str.maketrans("\u00f5\u00d5\u00fb\u00db\u0084\u0094\u0092\u0096", "\u0151\u0150\u0171\u0170\u201e\u201d\u2019\u2013")
 SEARCHED = "tűzfal"
 
 

@@ -1,6 +1,6 @@
 // What a search must find, written again from the rules rather than taken from
 // the engine: the engine's LIKE folds the case of A to Z only, and the glossary
-// keeps ő ű Ő Ű „ ” ’ as Central European Windows bytes taken as code points.
+// keeps ő ű Ő Ű „ ” ’ – as Central European Windows bytes taken as code points.
 #pragma once
 
 #include <QString>
@@ -19,7 +19,7 @@ inline QString AsciiLower(QString text)
 inline QString InStoredCodes(QString text)
 {
     static const std::pair<char16_t, char16_t> codes[] = {
-        {u'ő', 0xF5}, {u'Ő', 0xD5}, {u'ű', 0xFB}, {u'Ű', 0xDB}, {u'„', 0x84}, {u'”', 0x94}, {u'’', 0x92},
+        {u'ő', 0xF5}, {u'Ő', 0xD5}, {u'ű', 0xFB}, {u'Ű', 0xDB}, {u'„', 0x84}, {u'”', 0x94}, {u'’', 0x92}, {u'–', 0x96},
     };
     for (QChar &c : text)
         for (const auto &[typed, stored] : codes)
