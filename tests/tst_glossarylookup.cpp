@@ -317,8 +317,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("first"); // nearest first; empty: none at all
-        QTest::newRow("wifi") << QStringList{u"wifi"_s} << QStringList{u"Wi-Fi"_s};
-        QTest::newRow("email") << QStringList{u"email"_s} << QStringList{u"E-mail"_s};
+        QTest::newRow("a letter too many") << QStringList{u"wiifi"_s} << QStringList{u"Wi-Fi"_s};
+        QTest::newRow("a doubled letter") << QStringList{u"emaill"_s} << QStringList{u"E-mail"_s};
         QTest::newRow("a typo") << QStringList{u"etehrnet"_s} << QStringList{u"Ethernet"_s};
         QTest::newRow("two words") << QStringList{u"WII"_s, u"fi"_s} << QStringList{u"Wi-Fi"_s};
         QTest::newRow("nothing near") << QStringList{u"xyzzy"_s} << QStringList();

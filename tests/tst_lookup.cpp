@@ -108,7 +108,7 @@ private Q_SLOTS:
         QTest::newRow("terms holding the word before descriptions")
             << QStringList{u"port"_s, u"-n"_s, u"5"_s}
             << QStringList{u"Port"_s, u"COM port"_s, u"DisplayPort"_s, u"AGP"_s, u"Cluster"_s}
-            << u"5 of 21; --all for every one"_s;
+            << u"5 of 20; --all for every one"_s;
         QTest::newRow("a word after --") << QStringList{u"--"_s, u"-ROM"_s} << QStringList{u"CD-ROM"_s, u"ISO 9660"_s}
                                          << QString();
     }
@@ -136,11 +136,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wifi") << QStringList{u"wifi"_s} << u"nothing found; nearest: Wi-Fi, Wi-Fi 6, Wiki"_s;
-        QTest::newRow("email") << QStringList{u"email"_s} << u"nothing found; nearest: E-mail, EMI"_s;
+        QTest::newRow("a letter too many")
+            << QStringList{u"wiifi"_s} << u"nothing found; nearest: Wi-Fi, Wi-Fi 6, Wiki"_s;
+        QTest::newRow("a doubled letter") << QStringList{u"emaill"_s} << u"nothing found; nearest: E-mail"_s;
         QTest::newRow("two words") << QStringList{u"wii"_s, u"FI"_s} << u"nothing found; nearest: Wi-Fi"_s;
         QTest::newRow("at most -n of them")
-            << QStringList{u"-n"_s, u"1"_s, u"wifi"_s} << u"nothing found; nearest: Wi-Fi"_s;
+            << QStringList{u"-n"_s, u"1"_s, u"wiifi"_s} << u"nothing found; nearest: Wi-Fi"_s;
         QTest::newRow("_ is a character, not a wildcard") << QStringList{u"_"_s} << u"nothing found"_s;
         QTest::newRow("% is a character, not a wildcard") << QStringList{u"%"_s} << u"nothing found"_s;
         QTest::newRow("no hit, not even a near one") << QStringList{u"xyzzy"_s} << u"nothing found"_s;
@@ -255,7 +256,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QStringList hu{u"LANG=hu_HU.UTF-8"_s};
         QTest::newRow("nothing found") << hu << QStringList{u"xyzzy"_s} << 1 << u"nincs találat"_s;
-        QTest::newRow("near misses") << hu << QStringList{u"wifi"_s} << 1
+        QTest::newRow("near misses") << hu << QStringList{u"wiifi"_s} << 1
                                      << u"nincs találat; a legközelebbiek: Wi-Fi, Wi-Fi 6, Wiki"_s;
         QTest::newRow("the note") << hu << QStringList{u"-n"_s, u"2"_s, u"cpu"_s} << 0
                                   << u"20 találatból 2; mindet a --all írja ki"_s;
