@@ -49,6 +49,7 @@ from xsession import Failure, run, start_window_manager, start_xvfb, stop, wait_
 
 SKIPPED = 77
 MAIN_TITLE = "Tarvolin:"
+BROWSE_TAB = "Lexikon"
 GRID_NAME = "Fogalmak"
 OPEN_ACTION = "Megtekintés"
 DETAIL_TITLE = " Találat:"
@@ -284,7 +285,9 @@ def main():
                 return lambda said: said in (term, term + ".")
 
             # The keyboard way in: from the tab bar, which has the focus at start, into the grid.
-            speech.wait_for("the tab bar", lambda said: "page tab list" in said)
+            # The browse tab by its name and role: Orca 43 says "Lexikon page tab list.",
+            # Orca 48 "Lexikon page tab.".
+            speech.wait_for("the browse tab", lambda said: re.match(rf"{re.escape(BROWSE_TAB)} page tab\b", said))
             key_then_hear("Tab", f"a table of {row_count} rows", lambda said: f"table with {row_count} rows" in said)
             speech.wait_for(f"the first term {terms[0]!r}", is_term(terms[0]))
             # Each move: the term at once, then the entry's description, without leaving the grid.
