@@ -143,6 +143,27 @@ class SpeechLog:
         except Failure:
             raise Failure(f"Orca did not say {what}; it said: {self.utterances()[self.seen:]}")
 
+    def wait_for_all(self, what, predicates, timeout=15.0):
+        """Waits until each predicate is satisfied by an utterance after those already
+        consumed, in any order (Orca's versions order some answers differently);
+        consumes up to the last of them."""
+
+        def found():
+            spoken = self.utterances()
+            ends = []
+            for predicate in predicates:
+                index = next((i for i in range(self.seen, len(spoken)) if predicate(spoken[i])), None)
+                if index is None:
+                    return None
+                ends.append(index + 1)
+            self.seen = max(ends)
+            return True
+
+        try:
+            return wait_for(what, found, timeout)
+        except Failure:
+            raise Failure(f"Orca did not say {what}; it said: {self.utterances()[self.seen:]}")
+
 
 # What a person reads for the glossary's stored code-page stand-ins.
 SHOWN = str.maketrans("\u00f5\u00d5\u00fb\u00db\u0084\u0094\u0092", "\u0151\u0150\u0171\u0170\u201e\u201d\u2019")
@@ -299,9 +320,12 @@ def main():
             click("cell", GRID_NAME)
             for term in terms[1:4]:
                 key_then_hear("Down", repr(term), is_term(term))
-            # Orca's "where am I" asks the table itself where the current cell is.
-            key_then_hear("KP_Enter", f"row 4 of {row_count}", lambda said: f"row 4 of {row_count}" in said)
-            speech.wait_for("the description after where am I", lambda said: said == entries[3][1])
+            speech.wait_for(f"the description of {terms[3]!r}", lambda said: said == entries[3][1])
+            # Orca's "where am I" asks the table itself where the current cell is, and
+            # reads the description again (Orca 43 after the position, Orca 48 before it).
+            run(env, "xdotool", "key", "KP_Enter")
+            speech.wait_for_all(f"row 4 of {row_count} and the description",
+                                [lambda said: f"row 4 of {row_count}" in said, lambda said: said == entries[3][1]])
             print(f"grid: a table of {row_count} rows; {terms[0]!r}, then {terms[1:4]}, each with its description")
 
             # The detail window, opened through the current cell's action as a screen reader
