@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for Tarvolin, builds it, and then either starts the
-# program or runs every test. Safe to run again: it installs only what is missing
-# and rebuilds only what changed.
+# Sets up a Debian 12 (bookworm) or Debian 13 (trixie) machine for Tarvolin, builds
+# it, and then either starts the program or runs every test. Safe to run again: it
+# installs only what is missing and rebuilds only what changed.
 #
-#   ./setup.sh run    install, build, start the program
-#   ./setup.sh test   install, build, run all tests (also under ASan/UBSan)
+#   ./setup.sh run             install, build, start the program
+#   ./setup.sh test            install, build, run all tests (also under ASan/UBSan)
+#   ./setup.sh test PRESET...  the same for the named presets only (asan, default)
+#   ./setup.sh install         install what `test` needs, and stop
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
-if [[ $mode != run && $mode != test ]]; then
-    echo "usage: $0 run|test" >&2
+presets=("${@:2}")
+if [[ $mode != run && $mode != test && $mode != install ]] || { [[ $mode != test ]] && ((${#presets[@]})); }; then
+    echo "usage: $0 run|test [asan|default]...|install" >&2
     exit 2
 fi
+for preset in "${presets[@]}"; do
+    [[ $preset == asan || $preset == default ]] || { echo "$0: no preset $preset (asan, default)" >&2; exit 2; }
+done
+((${#presets[@]})) || presets=(asan default)
+
+# The releases whose packages the lists below name.
+release=$( (. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}") 2>/dev/null || true)
+case $release in
+debian:12 | debian:13) ;;
+*)
+    echo "$0: this machine is $( (. /etc/os-release && echo "${PRETTY_NAME:-}") 2>/dev/null || echo unknown); Tarvolin is set up on Debian 12 (bookworm) and Debian 13 (trixie) only" >&2
+    exit 1
+    ;;
+esac
 
 # What building and running need: compiler and build tools, the libraries the
 # program links (Qt, SQLite, fontconfig) with their headers, the icon renderer the
@@ -26,15 +43,18 @@ run_packages=(
 # tools and a settings manager (to change the desktop's scale under the window),
 # the desktop and package validators, a screen reader with its buses, and two
 # desktop themes' palettes (Qt's GTK 3 theme, qt6ct).
+# The formatting is checked with clang-format 14 alone, which Debian 13 no longer has
+# (there the check is skipped): other versions format the same file differently.
 test_packages=(
-    clang-format python3
+    python3
     xvfb openbox x11-utils imagemagick wmctrl xdotool xsettingsd
     desktop-file-utils appstream dpkg-dev file lintian man-db groff-base
     orca speech-dispatcher at-spi2-core dbus-daemon dbus-bin python3-pyatspi libglib2.0-bin
     qt6-gtk-platformtheme qt6ct
 )
+[[ $release == debian:12 ]] && test_packages+=(clang-format-14)
 packages=("${run_packages[@]}")
-if [[ $mode == test ]]; then
+if [[ $mode != run ]]; then
     packages+=("${test_packages[@]}")
 fi
 
@@ -68,19 +88,31 @@ if [[ $mode == run ]]; then
     exec ./build/tarvolin
 fi
 
-# Formatting is part of the tests: every C++ file follows .clang-format. Which files
-# are the project's only git knows; outside a checkout (an unpacked tarball) it is skipped.
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+if [[ $mode == install ]]; then
+    exit 0
+fi
+
+# Formatting is part of the tests: every C++ file follows .clang-format, as
+# clang-format 14 reads it. Which files are the project's only git knows; outside a
+# checkout (an unpacked tarball) it is skipped.
+if ! command -v clang-format-14 >/dev/null; then
+    echo "warning: clang-format-14 is not available here, so the format check is skipped" >&2
+elif git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run --Werror
 else
     echo "warning: not a git checkout, so the format check is skipped" >&2
 fi
 
-configure default build -DBUILD_TESTING=ON
-configure asan build-asan
-cmake --build --preset asan
-echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ctest --preset asan
-cmake --build --preset default
-echo "== Tests"
-ctest --preset default
+for preset in "${presets[@]}"; do
+    if [[ $preset == asan ]]; then
+        configure asan build-asan
+        cmake --build --preset asan
+        echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+        ctest --preset asan
+    else
+        configure default build -DBUILD_TESTING=ON
+        cmake --build --preset default
+        echo "== Tests"
+        ctest --preset default
+    fi
+done

@@ -1,3 +1,18 @@
+include(CheckCXXSourceCompiles)
+
+# Qt 6.8's QTRY_* macros narrow a std::chrono count to int inside their own
+# expansion, which -Wconversion then reports at every use in a test; where Qt's
+# macros do that, the suites are built without -Wconversion (the program keeps it).
+function(tarvolin_check_qtry_conversion)
+  set(CMAKE_REQUIRED_FLAGS "-Wconversion -Werror")
+  set(CMAKE_REQUIRED_LIBRARIES Qt6::Test)
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles("#include <QTest>
+void tryOnce() { QTRY_VERIFY(true); }
+int main() { tryOnce(); }" TARVOLIN_QTRY_WITHOUT_CONVERSION)
+endfunction()
+tarvolin_check_qtry_conversion()
+
 # One place that registers a QtTest suite: every suite runs headless on the
 # offscreen platform and carries a label (unit, gui, data) for `ctest -L`.
 function(tarvolin_add_test name)
@@ -5,6 +20,9 @@ function(tarvolin_add_test name)
   qt_add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES MACOSX_BUNDLE OFF WIN32_EXECUTABLE OFF)
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
+  if(NOT TARVOLIN_QTRY_WITHOUT_CONVERSION)
+    target_compile_options(${name} PRIVATE -Wno-conversion)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABEL}"

@@ -108,6 +108,10 @@ private Q_SLOTS:
         QVERIFY(overflow);
         const QIcon own = base->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, &bar);
         QCOMPARE(overflow->icon().pixmap(16).toImage(), own.pixmap(16).toImage());
+        // At ratio 2 the style's picture for twice the pixels, not a smaller one scaled up.
+        const QPixmap sharp = overflow->icon().pixmap(QSize(16, 16), 2.0);
+        QCOMPARE(sharp.devicePixelRatio(), 2.0);
+        QCOMPARE(sharp.toImage(), own.pixmap(QSize(16, 16), 2.0).toImage());
 
         const QIcon question = style->standardIcon(QStyle::SP_MessageBoxQuestion);
         QCOMPARE(question.pixmap(32).toImage(), base->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32).toImage());

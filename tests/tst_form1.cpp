@@ -61,6 +61,18 @@ private:
     Dialogs::TBoxScript m_script;
 };
 
+// What the locale's own time format puts between the time and its AM/PM marker: a
+// space in older locale data, a narrow no-break space (U+202F) in newer.
+QString BeforeDayPeriod(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    const qsizetype marker = format.indexOf(u'a', 0, Qt::CaseInsensitive);
+    qsizetype start = marker;
+    while (start > 0 && !format.at(start - 1).isLetterOrNumber())
+        --start;
+    return format.mid(start, marker - start);
+}
+
 } // namespace
 
 class TestForm1 : public QObject {
@@ -287,7 +299,8 @@ private Q_SLOTS:
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         const QDate day(2024, 3, 5);
         QTest::newRow("afternoon") << hu << QDateTime(day, QTime(14, 5, 9)) << u"2024. 03. 05. 14:05:09"_s;
-        QTest::newRow("other locale") << us << QDateTime(day, QTime(14, 5, 9)) << u"3/5/24 2:05:09 PM"_s;
+        QTest::newRow("other locale") << us << QDateTime(day, QTime(14, 5, 9))
+                                      << u"3/5/24 2:05:09"_s + BeforeDayPeriod(us) + us.pmText();
         QTest::newRow("exactly midnight") << hu << QDateTime(day, QTime(0, 0)) << u"2024. 03. 05."_s;
         QTest::newRow("a millisecond after") << hu << QDateTime(day, QTime(0, 0, 0, 1)) << u"2024. 03. 05. 0:00:00"_s;
     }

@@ -29,6 +29,19 @@ private:
     QIcon m_icon;
 };
 
+// QIcon::pixmap() hands scaledPixmap() the size in device pixels up to Qt 6.7 and in
+// device-independent ones from 6.8 on. Taken the wrong way, a picture at ratio 2
+// would be one made for half the pixels, scaled up and blurred.
+QSize DeviceIndependent(const QSize &size, qreal scale)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Q_UNUSED(scale)
+    return size;
+#else
+    return (QSizeF(size) / scale).toSize();
+#endif
+}
+
 class TDeferredIconEngine : public QIconEngine {
 public:
     explicit TDeferredIconEngine(std::shared_ptr<TPendingIcon> pending) : m_pending(std::move(pending)) {}
@@ -43,10 +56,9 @@ public:
         return m_pending->Icon().pixmap(size, 1.0, mode, state);
     }
 
-    // `size` is in device pixels.
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        return m_pending->Icon().pixmap((QSizeF(size) / scale).toSize(), scale, mode, state);
+        return m_pending->Icon().pixmap(DeviceIndependent(size, scale), scale, mode, state);
     }
 
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override

@@ -49,6 +49,7 @@ from xsession import Failure, run, start_window_manager, start_xvfb, stop, wait_
 
 SKIPPED = 77
 MAIN_TITLE = "Tarvolin:"
+BROWSE_TAB = "Lexikon"
 GRID_NAME = "Fogalmak"
 OPEN_ACTION = "Megtekintés"
 DETAIL_TITLE = " Találat:"
@@ -136,6 +137,27 @@ class SpeechLog:
                     self.seen = index + 1
                     return spoken[index]
             return None
+
+        try:
+            return wait_for(what, found, timeout)
+        except Failure:
+            raise Failure(f"Orca did not say {what}; it said: {self.utterances()[self.seen:]}")
+
+    def wait_for_all(self, what, predicates, timeout=15.0):
+        """Waits until each predicate is satisfied by an utterance after those already
+        consumed, in any order (Orca's versions order some answers differently);
+        consumes up to the last of them."""
+
+        def found():
+            spoken = self.utterances()
+            ends = []
+            for predicate in predicates:
+                index = next((i for i in range(self.seen, len(spoken)) if predicate(spoken[i])), None)
+                if index is None:
+                    return None
+                ends.append(index + 1)
+            self.seen = max(ends)
+            return True
 
         try:
             return wait_for(what, found, timeout)
@@ -284,7 +306,9 @@ def main():
                 return lambda said: said in (term, term + ".")
 
             # The keyboard way in: from the tab bar, which has the focus at start, into the grid.
-            speech.wait_for("the tab bar", lambda said: "page tab list" in said)
+            # The browse tab by its name and role: Orca 43 says "Lexikon page tab list.",
+            # Orca 48 "Lexikon page tab.".
+            speech.wait_for("the browse tab", lambda said: re.match(rf"{re.escape(BROWSE_TAB)} page tab\b", said))
             key_then_hear("Tab", f"a table of {row_count} rows", lambda said: f"table with {row_count} rows" in said)
             speech.wait_for(f"the first term {terms[0]!r}", is_term(terms[0]))
             # Each move: the term at once, then the entry's description, without leaving the grid.
@@ -296,9 +320,12 @@ def main():
             click("cell", GRID_NAME)
             for term in terms[1:4]:
                 key_then_hear("Down", repr(term), is_term(term))
-            # Orca's "where am I" asks the table itself where the current cell is.
-            key_then_hear("KP_Enter", f"row 4 of {row_count}", lambda said: f"row 4 of {row_count}" in said)
-            speech.wait_for("the description after where am I", lambda said: said == entries[3][1])
+            speech.wait_for(f"the description of {terms[3]!r}", lambda said: said == entries[3][1])
+            # Orca's "where am I" asks the table itself where the current cell is, and
+            # reads the description again (Orca 43 after the position, Orca 48 before it).
+            run(env, "xdotool", "key", "KP_Enter")
+            speech.wait_for_all(f"row 4 of {row_count} and the description",
+                                [lambda said: f"row 4 of {row_count}" in said, lambda said: said == entries[3][1]])
             print(f"grid: a table of {row_count} rows; {terms[0]!r}, then {terms[1:4]}, each with its description")
 
             # The detail window, opened through the current cell's action as a screen reader
