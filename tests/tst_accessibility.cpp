@@ -165,6 +165,15 @@ private:
         }
     }
 
+    // Back to the main window, as closing the detail window leaves it.
+    void HideDetailWindow()
+    {
+        m_form2->hide();
+        m_form1->EntryList().First();
+        m_form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+    }
+
     QWidget *Window(const QString &name)
     {
         return name == u"Form1" ? static_cast<QWidget *>(m_form1.get()) : static_cast<QWidget *>(m_form2.get());
@@ -583,10 +592,26 @@ private Q_SLOTS:
     // it, renames the window and its description box by the new term; the box, which
     // keeps the focus, is then reported as a new object taking it, since a screen
     // reader speaks what newly takes the focus (and Qt reports new names without them).
+    // The first and last buttons, whose jumps the list reports as a change of the
+    // whole list rather than a step, are heard alike.
+    void detailWindowStepTellsTheNewTerm_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("next") << u"nbNext"_s << 1 << 2;
+        QTest::newRow("prior") << u"nbPrior"_s << 5 << 4;
+        QTest::newRow("last") << u"nbLast"_s << 1 << 12;
+        QTest::newRow("first") << u"nbFirst"_s << 5 << 1;
+    }
+
     void detailWindowStepTellsTheNewTerm()
     {
+        QFETCH(QString, button);
+        QFETCH(int, from);
+        QFETCH(int, to);
         TEntryList &list = m_form1->EntryList();
-        list.First();
+        list.SetRecNo(from);
         m_form2->show();
         m_form2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
@@ -596,10 +621,10 @@ private Q_SLOTS:
         g_log.watched = {m_form2.get(), memo};
         g_log.events.clear();
 
-        QAccessibleActionInterface *press = Accessible(Control(u"Form2"_s, u"nbNext"_s))->actionInterface();
+        QAccessibleActionInterface *press = Accessible(Control(u"Form2"_s, button))->actionInterface();
         QVERIFY(press);
         press->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(list.RecNo(), 2);
+        QTRY_COMPARE(list.RecNo(), to);
         const QString term = list.Current()->KIF;
         QCOMPARE(g_log.events, QStringList({u"NameChanged Form2  Találat: %1"_s.arg(term),
                                             u"NameChanged Memo1 %1"_s.arg(term), u"Focus Memo1 %1"_s.arg(term)}));
@@ -607,8 +632,31 @@ private Q_SLOTS:
         QVERIFY(QAccessible::uniqueId(Accessible(memo)) != before);
         QVERIFY(memo->hasFocus());
 
-        m_form2->hide();
+        HideDetailWindow();
+    }
+
+    // A description set but not yet written is posted when the list moves on; the
+    // post itself, on the entry already on show, tells nothing: the step is heard once.
+    void detailWindowStepAfterAnEditIsHeardOnce()
+    {
+        TEntryList &list = m_form1->EntryList();
         list.First();
+        list.Edit();
+        list.SetDescription(list.Current()->LEIRAS); // posted, and the fixture stays as it was
+        m_form2->show();
+        m_form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+        QWidget *memo = Control(u"Form2"_s, u"Memo1"_s);
+        QTRY_VERIFY(memo->hasFocus());
+        g_log.watched = {memo};
+        g_log.events.clear();
+        Accessible(Control(u"Form2"_s, u"nbLast"_s))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(list.RecNo(), 12);
+        const QString term = list.Current()->KIF;
+        QCOMPARE(g_log.events.filter(u"Focus"_s), QStringList{u"Focus Memo1 %1"_s.arg(term)});
+        HideDetailWindow();
     }
 };
 
