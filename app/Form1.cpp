@@ -10,8 +10,10 @@
 #include "Hints.h"
 #include "SearchPage.h"
 #include "StatusBar.h"
+#include "TabBarAccessible.h"
 #include "WindowPlacement.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -167,6 +169,7 @@ void TForm1::CreateMenu()
 void TForm1::CreatePages()
 {
     AccessibleRoles::Install();
+    QAccessible::installFactory(TabBarAccessible::Factory);
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
@@ -201,7 +204,8 @@ void TForm1::CreateStatusBar()
 {
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setAccessibleName(QStringLiteral("Állapotsor"));
+    // No name of its own: a screen reader says its role, "állapotsor", and a name of
+    // the same word would be said twice.
     StatusBar1->setFont(AppFont::TooltipFont());
     StatusBar1->setFixedHeight(kStatusBarHeight);
     StatusBar1->AddPanel(kHintPanelWidth, Qt::AlignLeft);

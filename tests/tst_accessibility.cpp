@@ -339,11 +339,12 @@ private Q_SLOTS:
                                                                                 const QString &path) {
             if (!node || node->state().invisible)
                 return;
+            // What a screen reader names; the status bar it calls by its role alone.
             static const QList<QAccessible::Role> named = {
-                QAccessible::Window,      QAccessible::Dialog,   QAccessible::MenuBar,    QAccessible::MenuItem,
-                QAccessible::PageTab,     QAccessible::Table,    QAccessible::StaticText, QAccessible::EditableText,
-                QAccessible::Button,      QAccessible::Link,     QAccessible::StatusBar,  QAccessible::CheckBox,
-                QAccessible::RadioButton, QAccessible::ComboBox, QAccessible::List};
+                QAccessible::Window,   QAccessible::Dialog, QAccessible::MenuBar,    QAccessible::MenuItem,
+                QAccessible::PageTab,  QAccessible::Table,  QAccessible::StaticText, QAccessible::EditableText,
+                QAccessible::Button,   QAccessible::Link,   QAccessible::CheckBox,   QAccessible::RadioButton,
+                QAccessible::ComboBox, QAccessible::List};
             const QString here = path + u'/' + (node->object() ? node->object()->objectName() : QString()) + u':'
                                  + QString::number(node->role());
             if (named.contains(node->role())) {
@@ -372,6 +373,48 @@ private Q_SLOTS:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
     }
 
+    // The tab list holds the three tabs and nothing else (the bar's scroll arrows,
+    // never shown, are no tabs): the third is the last of three. A tab is named by its
+    // caption and selected with its page; pressed, it shows its page; while the list
+    // has the focus, a new page is told as its tab taking it.
+    void tabListHoldsItsTabsOnly()
+    {
+        auto *pages = m_form1->findChild<QTabWidget *>(u"PageControl1"_s);
+        QAccessibleInterface *list = Accessible(pages->tabBar());
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        const QStringList captions = {u"Lexikon"_s, u"Keresés"_s, u"Bemutatkozás"_s};
+        QCOMPARE(list->childCount(), captions.size());
+        QVERIFY(!list->child(int(captions.size())));
+        for (int i = 0; i < captions.size(); ++i) {
+            QAccessibleInterface *tab = list->child(i);
+            QVERIFY(tab && tab->isValid());
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), captions.at(i));
+            QCOMPARE(tab->parent(), list);
+            QCOMPARE(list->indexOfChild(tab), i);
+            QCOMPARE(bool(tab->state().selected), i == pages->currentIndex());
+            const QPoint centre = tab->rect().center();
+            QCOMPARE(list->childAt(centre.x(), centre.y()), tab);
+        }
+
+        m_form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+        pages->tabBar()->setFocus();
+        QTRY_VERIFY(pages->tabBar()->hasFocus());
+        QCOMPARE(list->focusChild(), list->child(0));
+        g_log.watched = {pages->tabBar()};
+        g_log.events.clear();
+        list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pages->currentIndex(), 2);
+        QCOMPARE(g_log.events, QStringList{u"Focus 2 Bemutatkozás"_s});
+        QVERIFY(list->child(2)->state().selected);
+        QVERIFY(list->child(2)->state().focused);
+        QVERIFY(!list->child(0)->state().selected);
+        g_log.watched.clear();
+        pages->setCurrentIndex(0);
+    }
+
     // The status bar's panels are painted, yet each is a text of its own, named by
     // what it shows, which tells of a new text only while the window is shown.
     void statusBarPanelsAreTexts_data()
@@ -391,7 +434,8 @@ private Q_SLOTS:
         auto *bar = m_form1->findChild<TStatusBar *>(u"StatusBar1"_s);
         QAccessibleInterface *iface = Accessible(bar);
         QVERIFY(iface);
-        QCOMPARE(iface->text(QAccessible::Name), u"Állapotsor"_s);
+        // Its role's word is all a screen reader needs to say; a name of the same word was said twice.
+        QCOMPARE(iface->text(QAccessible::Name), QString());
         QCOMPARE(iface->role(), QAccessible::StatusBar);
         QCOMPARE(iface->childCount(), 2);
         QAccessibleInterface *text = iface->child(panel);
