@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -371,6 +372,55 @@ private Q_SLOTS:
             root->hide();
         QVERIFY2(met.contains(deepest), qPrintable(met.join(u", ")));
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
+    }
+
+    // Coming back to the term box, a screen reader reads its text run by run of
+    // attributes, and the selection Tab makes: both are the whole term, last letter included.
+    void searchFieldIsReadWhole_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::newRow("ascii") << u"cpu"_s;
+        QTest::newRow("accented") << u"tűzfal"_s;
+        QTest::newRow("one letter") << u"a"_s;
+    }
+
+    void searchFieldIsReadWhole()
+    {
+        QFETCH(QString, term);
+        m_form1->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        m_form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+        auto *edit = m_form1->findChild<QLineEdit *>(u"Edit1"_s);
+        edit->setText(term);
+        m_form1->findChild<QPushButton *>(u"BitBtn1"_s)->setFocus();
+        QTRY_VERIFY(!edit->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_VERIFY(edit->hasFocus());
+
+        QAccessibleTextInterface *text = Accessible(edit)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(term.size()));
+        QCOMPARE(text->text(0, text->characterCount()), term);
+        QCOMPARE(Accessible(edit)->text(QAccessible::Value), term);
+        for (int offset = 0; offset < term.size(); ++offset) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, int(term.size()));
+        }
+        QCOMPARE(text->selectionCount(), 1);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(text->text(start, end), term);
+        // Where a letter is drawn is where the box puts the caret before it.
+        const QRect last = text->characterRect(int(term.size()) - 1);
+        QVERIFY(!last.isEmpty());
+        QCOMPARE(text->offsetAtPoint(QPoint(last.left() + 1, last.center().y())), int(term.size()) - 1);
+
+        edit->clear();
+        m_form1->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(0);
     }
 
     // The tab list holds the three tabs and nothing else (the bar's scroll arrows,

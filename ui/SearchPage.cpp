@@ -7,7 +7,9 @@
 #include "EntryList.h"
 #include "Hints.h"
 #include "ScreenCursor.h"
+#include "SearchField.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,7 +103,8 @@ TSearchPage::TSearchPage(TEntryList &list, QWidget *parent) : QWidget(parent), m
 
     Label10 = MakeLabel(this, "Label10", QStringLiteral("Keresendő kifejezés:"), QRect(48, 80, 117, 13));
 
-    Edit1 = new QLineEdit(this);
+    QAccessible::installFactory(TSearchField::AccessibleFactory);
+    Edit1 = new TSearchField(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFont(AppFont::Tahoma(11, true));
     Edit1->setMaxLength(std::numeric_limits<int>::max());
