@@ -198,6 +198,13 @@ void TForm1::CreatePages()
     PageControl1->setCurrentIndex(0);
 
     connect(TabSheet2, &TSearchPage::browsePageRequested, this, [this] { PageControl1->setCurrentIndex(0); });
+    // Shown in place of the page that held the focus, a page with no control that
+    // takes it (the about page) gets the focus itself, where a screen reader has
+    // nothing to say and Tab leads nowhere; the tab list, which names it, takes it instead.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (QWidget *page = PageControl1->widget(index); page && focusWidget() == page)
+            PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TForm1::CreateStatusBar()

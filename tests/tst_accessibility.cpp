@@ -423,6 +423,45 @@ private Q_SLOTS:
         m_form1->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(0);
     }
 
+    // Ctrl+Tab and Ctrl+Shift+Tab show the next and the previous page, and the focus
+    // goes to the new page's first control; where a page has none (the about page),
+    // to the tab list, which names the page, and not to the page's bare container.
+    void pageKeysLandOnAControl_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Ctrl+Tab from the grid") << 0 << false << 1 << u"Edit1"_s;
+        QTest::newRow("Ctrl+Shift+Tab from the grid") << 0 << true << 2 << u"PageControl1/tabs"_s;
+        QTest::newRow("Ctrl+Tab from the term box") << 1 << false << 2 << u"PageControl1/tabs"_s;
+        QTest::newRow("Ctrl+Shift+Tab from the term box") << 1 << true << 0 << u"DBGrid1"_s;
+        QTest::newRow("Ctrl+Tab from the tab list") << 2 << false << 0 << u"PageControl1/tabs"_s;
+    }
+
+    void pageKeysLandOnAControl()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, back);
+        QFETCH(int, shown);
+        QFETCH(QString, focus);
+        auto *pages = m_form1->findChild<QTabWidget *>(u"PageControl1"_s);
+        pages->setCurrentIndex(page);
+        m_form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+        const auto named = [&](const QString &name) -> QWidget * {
+            return name == u"PageControl1/tabs" ? pages->tabBar() : m_form1->findChild<QWidget *>(name);
+        };
+        QWidget *from = named(page == 0 ? u"DBGrid1"_s : page == 1 ? u"Edit1"_s : u"PageControl1/tabs"_s);
+        from->setFocus();
+        QTRY_VERIFY(from->hasFocus());
+        QTest::keyClick(from, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), shown);
+        QTRY_COMPARE(QApplication::focusWidget(), named(focus));
+        pages->setCurrentIndex(0);
+    }
+
     // The tab list holds the three tabs and nothing else (the bar's scroll arrows,
     // never shown, are no tabs): the third is the last of three. A tab is named by its
     // caption and selected with its page; pressed, it shows its page; while the list
