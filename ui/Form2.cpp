@@ -7,6 +7,7 @@
 #include "EditMenu.h"
 #include "EntryList.h"
 #include "PixelLines.h"
+#include "SpaceWrap.h"
 #include "StoredText.h"
 #include "WindowPlacement.h"
 
@@ -86,6 +87,7 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
     Panel2->setGeometry(0, 73, kClientWidth, 417);
 
     Memo1 = new QPlainTextEdit(Panel2);
+    TSpaceWrapLayout::Install(*Memo1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     // Read-only, but the caret still moves, selects and scrolls.
