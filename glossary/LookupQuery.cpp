@@ -29,7 +29,7 @@ TLookupQuery Lookup(const std::vector<std::string> &words)
     // ?1 is the bound on the number of hits, so the patterns' numbers start at 2.
     const auto add = [&patterns](const std::string &pattern) {
         std::vector<std::string> parameters;
-        for (const std::string &form : {pattern, StoredText::CodesOfUtf8(pattern)}) {
+        for (const std::string &form : {pattern, StoredCodes::CodesOfUtf8(pattern)}) {
             if (parameters.empty() || form != pattern) {
                 patterns.push_back(form);
                 parameters.push_back("?" + std::to_string(patterns.size() + 1));

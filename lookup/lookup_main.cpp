@@ -230,8 +230,8 @@ int main(int argc, char **argv)
     for (const TFoundEntry &hit : hits) {
         if (!out.empty())
             out += '\n';
-        out += StoredText::ShownUtf8(hit.KIF) + '\n'
-               + Utf8::Encode(Wrapped(Utf8::Decode(StoredText::ShownUtf8(hit.LEIRAS)), width));
+        out += StoredCodes::ShownUtf8(hit.KIF) + '\n'
+               + Utf8::Encode(Wrapped(Utf8::Decode(StoredCodes::ShownUtf8(hit.LEIRAS)), width));
     }
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
         return Fail("cannot write the entries");

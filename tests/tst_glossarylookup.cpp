@@ -8,6 +8,7 @@
 #include "GlossaryLookup.h"
 #include "GlossaryStore.h"
 #include "ImageLookup.h"
+#include "StoredCodes.h"
 #include "StoredText.h"
 #include "support/ScratchDirectory.h"
 #include "support/SearchReference.h"
@@ -292,11 +293,12 @@ private Q_SLOTS:
                  u"Tűzfal „x” ő Ő Ű ’"_s);
         // The terminal command's UTF-8 forms give the same text, beyond U+FFFF too.
         const QString mixed = typed + u" \u00f5\u0084 \U0001F600"_s;
-        QCOMPARE(QString::fromStdString(StoredText::CodesOfUtf8(mixed.toStdString())), StoredText::Of(mixed));
-        QCOMPARE(QString::fromStdString(StoredText::ShownUtf8(mixed.toStdString())), StoredText::Shown(mixed));
+        QCOMPARE(QString::fromStdString(StoredCodes::CodesOfUtf8(mixed.toStdString())), StoredText::Of(mixed));
+        QCOMPARE(QString::fromStdString(StoredCodes::ShownUtf8(mixed.toStdString())), StoredText::Shown(mixed));
         // Bytes that are no UTF-8 come out as U+FFFD, one for each byte, as Qt reads them.
         for (const char *bytes : {"a\xE2\x82z\xC5\x91", "\xED\xA0\x80\xC0\xAF", "\xF4\x90\x80\x80\xFF"})
-            QCOMPARE(QString::fromStdString(StoredText::ShownUtf8(bytes)), StoredText::Shown(QString::fromUtf8(bytes)));
+            QCOMPARE(QString::fromStdString(StoredCodes::ShownUtf8(bytes)),
+                     StoredText::Shown(QString::fromUtf8(bytes)));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "EntryList.h"
 #include "Form2.h"
 #include "GlossaryStore.h"
+#include "StoredCodes.h"
 #include "StoredText.h"
 #include "support/BareScan.h"
 #include "support/ScratchDirectory.h"
@@ -56,7 +57,7 @@ void Type(QWidget *widget, const QString &text)
 bool HoldsCodes(const QString &text)
 {
     for (const QChar c : text)
-        if (StoredText::Letter(c.unicode()) != c.unicode())
+        if (StoredCodes::Letter(c.unicode()) != c.unicode())
             return true;
     return false;
 }
