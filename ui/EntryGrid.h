@@ -86,7 +86,9 @@ private:
     TEntryList &m_list;
     TEntryGridModel *m_rows;
     int m_capacity = 0;
+    // Set while the grid itself sets its rows and scroll bar: the bar's value change is no user's drop.
     bool m_syncing = false;
+    // A resize came while the rows were being set: they are set once more for the new height.
     bool m_resyncPending = false;
     int m_wheelDelta = 0;
     int m_announcedEntry = -1; // the current entry screen readers were last told of
