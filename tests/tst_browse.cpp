@@ -348,6 +348,27 @@ private Q_SLOTS:
         w.CheckGridShowsCurrent();
     }
 
+    // Grown while it shows the list's end (after a change of scale), the grid fills
+    // its new rows from above: as many entries as fit, the last one at the bottom.
+    void growingAtTheEndFillsFromAbove()
+    {
+        TBrowseWindow w(NumberedRows(60));
+        QVERIFY(QTest::qWaitForWindowExposed(w.page.get()));
+        const QSize full = w.grid->size();
+        w.grid->resize(full.width(), full.height() / 3);
+        const int few = w.Visible();
+        w.List().Last();
+        QCOMPARE(w.grid->Rows().rowCount(), few);
+
+        w.grid->resize(full);
+        const int many = w.Visible();
+        QVERIFY(many > few);
+        QCOMPARE(w.grid->Rows().rowCount(), many);
+        QCOMPARE(w.grid->Rows().Top(), 60 - many + 1);
+        QCOMPARE(w.grid->Rows().CurrentRow(), many - 1);
+        w.CheckGridShowsCurrent();
+    }
+
     void doubleClickOpensTheDetailWindow_data()
     {
         QTest::addColumn<QString>("target");
@@ -559,6 +580,33 @@ private Q_SLOTS:
         QCOMPARE(w.data.StoredDescription(*first.AZ), first.LEIRAS);
         w.List().First();
         QCOMPARE(w.memo->toPlainText(), first.LEIRAS);
+    }
+
+    // Another window taking over for a while is not leaving the box: the change
+    // stays the box's own, so Esc on coming back still puts the stored text back.
+    void escapeAfterAnotherWindowStillRestores()
+    {
+        TBrowseWindow w(NumberedRows(3));
+        QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
+        const TGlossaryEntry first = *w.List().Current();
+        w.memo->setFocus();
+        QTest::keyClicks(w.memo, u"elgepeles"_s);
+        QVERIFY(w.memo->Modified());
+
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
+        QTRY_VERIFY(w.memo->hasFocus());
+        QVERIFY(w.memo->Modified());
+        QCOMPARE(w.List().Current()->LEIRAS, first.LEIRAS);
+
+        QTest::keyClick(w.memo, Qt::Key_Escape);
+        QCOMPARE(w.memo->toPlainText(), first.LEIRAS);
+        QVERIFY(!w.memo->Modified());
     }
 
     void failedHandOverKeepsTheFocusAndTheText()

@@ -273,6 +273,7 @@ private Q_SLOTS:
         QTest::newRow("no full stop") << u"Vég nélkül"_s << u"Vég nélkül"_s;
         QTest::newRow("abbreviation") << u"Ilyen pl. a lemez. Más."_s << u"Ilyen pl. a lemez."_s;
         QTest::newRow("number") << u"A 3.5 hüvelyk. Más."_s << u"A 3.5 hüvelyk."_s;
+        QTest::newRow("next sentence opens with a digit") << u"Gyors lemez. 2019 óta gyártják."_s << u"Gyors lemez."_s;
         QTest::newRow("stored quote after it") << u"Első! \u0084Idézet\u0094."_s << u"Első!"_s;
         QTest::newRow("stored capital after it") << u"Első? \u00d5 is."_s << u"Első?"_s;
         QTest::newRow("empty") << QString() << QString();
