@@ -1,7 +1,6 @@
 #include "Form1.h"
 
 #include "AboutPage.h"
-#include "AccessibleRoles.h"
 #include "AppFont.h"
 #include "BrowsePage.h"
 #include "Dialogs.h"
@@ -10,10 +9,8 @@
 #include "Hints.h"
 #include "SearchPage.h"
 #include "StatusBar.h"
-#include "TabBarAccessible.h"
 #include "WindowPlacement.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -168,8 +165,6 @@ void TForm1::CreateMenu()
 
 void TForm1::CreatePages()
 {
-    AccessibleRoles::Install();
-    QAccessible::installFactory(TabBarAccessible::Factory);
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);

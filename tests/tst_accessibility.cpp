@@ -11,6 +11,7 @@
 #include "Form1.h"
 #include "Form2.h"
 #include "GlossaryStore.h"
+#include "Startup.h"
 #include "StatusBar.h"
 #include "StoredText.h"
 #include "support/ScratchDirectory.h"
@@ -190,6 +191,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         AppFont::Install();
+        TStartup::Accessibility(); // as the program's start installs them
         m_dir.emplace();
         QVERIFY(m_dir->IsCurrent());
         m_fixture = TTestDatabase(NumberedRows(12)).Bytes();

@@ -1,6 +1,7 @@
 // The browse page on real widgets over small glossaries: the grid's keys, clicks,
 // wheel and scroll bar as moves of the list, the rows it reads, the double-click
 // into the detail window, and the description box's edit, hand-over and refusal.
+#include "AccessibleFactories.h"
 #include "AppFont.h"
 #include "BrowsePage.h"
 #include "DescriptionMemo.h"
@@ -88,7 +89,11 @@ class TestBrowse : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { AppFont::Install(); }
+    void initTestCase()
+    {
+        AppFont::Install();
+        AccessibleFactories::Install(); // as the program's start installs them
+    }
 
     void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
 

@@ -2,6 +2,7 @@
 // look at what a person gets from the real widgets over it: the letters on screen,
 // on the clipboard and in what a screen reader reads, while the working copy keeps
 // the codes byte for byte, also after an edit of the description.
+#include "AccessibleFactories.h"
 #include "AppFont.h"
 #include "BrowsePage.h"
 #include "DescriptionMemo.h"
@@ -100,7 +101,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { AppFont::Install(); }
+    void initTestCase()
+    {
+        AppFont::Install();
+        AccessibleFactories::Install(); // as the program's start installs them
+    }
 
     void init()
     {

@@ -1,6 +1,5 @@
 #include "Form2.h"
 
-#include "AccessibleRoles.h"
 #include "AppFont.h"
 #include "ButtonPicture.h"
 #include "DBNavigator.h"
@@ -62,7 +61,6 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
                           | Qt::WindowCloseButtonHint),
       m_list(list)
 {
-    AccessibleRoles::Install();
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Találat:"));
     setFixedSize(kClientWidth, kClientHeight);

@@ -1,6 +1,5 @@
 #include "SearchPage.h"
 
-#include "AccessibleRoles.h"
 #include "AppFont.h"
 #include "ButtonPicture.h"
 #include "Dialogs.h"
@@ -9,7 +8,6 @@
 #include "ScreenCursor.h"
 #include "SearchField.h"
 
-#include <QAccessible>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,13 +95,11 @@ QFrame *MakeRule(QWidget *parent, const char *name, int top)
 
 TSearchPage::TSearchPage(TEntryList &list, QWidget *parent) : QWidget(parent), m_list(list)
 {
-    AccessibleRoles::Install();
     setObjectName(QStringLiteral("TabSheet2"));
     setAccessibleName(QStringLiteral("Keresés"));
 
     Label10 = MakeLabel(this, "Label10", QStringLiteral("Keresendő kifejezés:"), QRect(48, 80, 117, 13));
 
-    QAccessible::installFactory(TSearchField::AccessibleFactory);
     Edit1 = new TSearchField(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFont(AppFont::Tahoma(11, true));

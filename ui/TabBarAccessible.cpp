@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TabBarAccessible.h"
 
+#include "AccessiblePart.h"
+
 #include <QAccessibleWidget>
-#include <QPointer>
 #include <QTabBar>
-#include <QWindow>
 
 #include <vector>
 
@@ -23,40 +23,29 @@ QString WithoutAccessKey(const QString &caption)
 }
 
 // One tab, named by its caption, selected while its page is on show; pressing it shows the page.
-class TTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TTabAccessible : public TAccessiblePart<QTabBar>, public QAccessibleActionInterface {
 public:
-    TTabAccessible(QTabBar *bar, int index) : m_bar(bar), m_index(index) {}
+    TTabAccessible(QTabBar *bar, int index) : TAccessiblePart(bar), m_index(index) {}
 
     int Index() const { return m_index; }
 
-    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return m_bar ? QAccessible::queryAccessibleInterface(m_bar.data()) : nullptr;
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return m_owner && m_index < m_owner->count(); }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
             return {};
         if (t == QAccessible::Name)
-            return WithoutAccessKey(m_bar->tabText(m_index));
+            return WithoutAccessKey(m_owner->tabText(m_index));
         if (t == QAccessible::Description)
-            return m_bar->tabToolTip(m_index);
+            return m_owner->tabToolTip(m_index);
         return {};
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect tab = m_bar->tabRect(m_index);
-        return QRect(m_bar->mapToGlobal(tab.topLeft()), tab.size());
+        const QRect tab = m_owner->tabRect(m_index);
+        return QRect(m_owner->mapToGlobal(tab.topLeft()), tab.size());
     }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
     QAccessible::State state() const override
@@ -68,10 +57,10 @@ public:
         }
         state.selectable = true;
         state.focusable = true;
-        state.selected = m_index == m_bar->currentIndex();
-        state.focused = state.selected && m_bar->hasFocus();
-        state.disabled = !m_bar->isTabEnabled(m_index);
-        state.invisible = !m_bar->isVisible() || !m_bar->isTabVisible(m_index);
+        state.selected = m_index == m_owner->currentIndex();
+        state.focused = state.selected && m_owner->hasFocus();
+        state.disabled = !m_owner->isTabEnabled(m_index);
+        state.invisible = !m_owner->isVisible() || !m_owner->isTabVisible(m_index);
         return state;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -82,13 +71,12 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &name) override
     {
-        if (name == pressAction() && isValid() && m_bar->isTabEnabled(m_index))
-            m_bar->setCurrentIndex(m_index);
+        if (name == pressAction() && isValid() && m_owner->isTabEnabled(m_index))
+            m_owner->setCurrentIndex(m_index);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    QPointer<QTabBar> m_bar;
     int m_index;
 };
 
