@@ -653,6 +653,21 @@ private Q_SLOTS:
         QVERIFY(!GridTable()->cellAt(1, 0)->state().focused);
     }
 
+    // What leaves the current entry where it is (an edit begun and cancelled, the
+    // grid's rows laid out anew) tells nothing: a screen reader does not repeat the term.
+    void gridStayingOnItsEntryTellsNothing()
+    {
+        StartOnFullList();
+        TEntryList &list = m_glossary->EntryList();
+        list.Edit();
+        list.Cancel();
+        Grid()->resize(Grid()->width(), Grid()->height() - 40);
+        Grid()->resize(Grid()->width(), Grid()->height() + 40);
+        QCoreApplication::processEvents();
+        QCOMPARE(g_log.events, QStringList());
+        QVERIFY(Grid()->hasFocus());
+    }
+
     // A cell far below the window is read when asked, through the list, which then
     // holds that row; moved there, the grid shows the same term in its current row.
     void cellsOutsideTheWindowAreReadOnRequest()

@@ -353,6 +353,29 @@ private Q_SLOTS:
         w.CheckGridShowsCurrent();
     }
 
+    // The current entry's cell is drawn selected while the grid has the focus, and
+    // no cell otherwise: the grid shows the list's position, not a selection.
+    void currentCellSelectedOnlyWithTheFocus()
+    {
+        TBrowseWindow w(NumberedRows(5));
+        QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
+        w.List().SetRecNo(3);
+        const auto drawn = [&](int row) {
+            return w.grid->viewport()->grab(w.grid->visualRect(w.grid->model()->index(row, 0))).toImage();
+        };
+        w.memo->setFocus();
+        QTRY_VERIFY(w.memo->hasFocus());
+        const QImage currentPlain = drawn(2), otherPlain = drawn(1);
+        // Without the focus the current row is drawn as any other (their terms aside).
+        w.List().SetRecNo(2);
+        QCOMPARE(drawn(2), currentPlain);
+        w.List().SetRecNo(3);
+        w.grid->setFocus();
+        QTRY_VERIFY(w.grid->hasFocus());
+        QVERIFY(drawn(2) != currentPlain);
+        QCOMPARE(drawn(1), otherPlain);
+    }
+
     // Grown while it shows the list's end (after a change of scale), the grid fills
     // its new rows from above: as many entries as fit, the last one at the bottom.
     void growingAtTheEndFillsFromAbove()
