@@ -19,7 +19,8 @@ empty directory, and checks what Orca says:
   through the navigator's "Press" action: the next term; where am I: the term;
   Orca's title command (Insert+keypad Enter): the title with the term; the
   last and first buttons through the same action: the last and the first term;
-  Alt+F4 closes it and the main window is announced again;
+  Alt+F4 closes it and the main window is announced again; Orca's status bar
+  command: the bar's role, said once;
 - a click on the search tab: the term box's name; Tab, Tab: the two buttons';
 - back to the term box, "tűzfal" typed, Tab to the search button and Shift+Tab
   back: the whole term, its last letter included; the search started with Space
@@ -331,8 +332,14 @@ def main():
                                          lambda said: said.startswith(f"{terms[0]} read only text"))
             run(env, "xdotool", "key", "alt+F4")
             speech.wait_for("the main window again", lambda said: MAIN_TITLE in said)
+            # Orca's status bar command (Insert+keypad Enter twice): its role once, then its panels.
+            time.sleep(1)  # not a second press of the title command above
+            run(env, "xdotool", "key", "--delay", "80", "Insert+KP_Enter", "Insert+KP_Enter")
+            said_bar = speech.wait_for("the status bar", lambda said: "statusbar" in said.lower())
+            if said_bar.lower().count("statusbar") != 1 or "llapotsor" in said_bar:
+                raise Failure(f"the status bar was said as {said_bar!r}, its role's word twice")
             print(f"detail window: opened on {terms[3]!r}, stepped to {terms[4]!r}, "
-                  f"last: {said_last!r}, first: {said_first!r}, closed")
+                  f"last: {said_last!r}, first: {said_first!r}, closed; status bar: {said_bar!r}")
 
             click("tab", SEARCH_TAB)
             speech.wait_for(repr(SEARCH_CONTROLS[0]), lambda said: SEARCH_CONTROLS[0] in said)
