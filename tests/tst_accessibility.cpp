@@ -2,8 +2,10 @@
 // interface: every control's name, role and description, the navigator buttons
 // named by their hints, the hit count named with its number, the about page's
 // lines that are links, which open when pressed, the browse grid as a table of
-// the whole list that reports every move of the current entry, and the status
-// bar's panels as texts that report their changes.
+// the whole list that reports every move of the current entry, the status bar's
+// panels as texts that report their changes, the tab list of three tabs, the term
+// box's text in one run, every step of the detail window's navigator told, and
+// where the focus lands after Ctrl+Tab and Ctrl+Shift+Tab.
 #include "AppFont.h"
 #include "EntryGrid.h"
 #include "EntryGridModel.h"
