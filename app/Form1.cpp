@@ -1,7 +1,6 @@
 #include "Form1.h"
 
 #include "AboutPage.h"
-#include "AccessibleRoles.h"
 #include "AppFont.h"
 #include "BrowsePage.h"
 #include "Dialogs.h"
@@ -166,7 +165,6 @@ void TForm1::CreateMenu()
 
 void TForm1::CreatePages()
 {
-    AccessibleRoles::Install();
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
@@ -195,13 +193,21 @@ void TForm1::CreatePages()
     PageControl1->setCurrentIndex(0);
 
     connect(TabSheet2, &TSearchPage::browsePageRequested, this, [this] { PageControl1->setCurrentIndex(0); });
+    // Shown in place of the page that held the focus, a page with no control that
+    // takes it (the about page) gets the focus itself, where a screen reader has
+    // nothing to say and Tab leads nowhere; the tab list, which names it, takes it instead.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (QWidget *page = PageControl1->widget(index); page && focusWidget() == page)
+            PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TForm1::CreateStatusBar()
 {
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setAccessibleName(QStringLiteral("Állapotsor"));
+    // No name of its own: a screen reader says its role, "állapotsor", and a name of
+    // the same word would be said twice.
     StatusBar1->setFont(AppFont::TooltipFont());
     StatusBar1->setFixedHeight(kStatusBarHeight);
     StatusBar1->AddPanel(kHintPanelWidth, Qt::AlignLeft);

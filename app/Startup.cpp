@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Startup.h"
 
+#include "AccessibleFactories.h"
 #include "AppFont.h"
 #include "AppIdentity.h"
 #include "AppStyle.h"
 #include "QtTranslation.h"
+#include "StatusBar.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -31,6 +34,13 @@ void TStartup::Look()
     AppIdentity::Install(); // desktop file name and window icon
     // The standard buttons (Yes, No, OK) in the desktop's language, as the system's own boxes have them.
     QtTranslation::Install(QLocale::system());
+    Accessibility();
+}
+
+void TStartup::Accessibility()
+{
+    AccessibleFactories::Install();
+    QAccessible::installFactory(TStatusBar::AccessibleFactory);
 }
 
 void TStartup::Fonts(const QString &standIn)

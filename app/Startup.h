@@ -16,9 +16,12 @@ public:
     TStartup(const TStartup &) = delete;
     TStartup &operator=(const TStartup &) = delete;
 
-    // Once the application object exists: the style, the desktop identity and Qt's
-    // own texts in the desktop's language; none of them needs a font.
+    // Once the application object exists: the style, the desktop identity, Qt's own
+    // texts in the desktop's language and what screen readers are told; none of them
+    // needs a font.
     void Look();
+    // The program's own accessible interfaces, installed once for the process.
+    static void Accessibility();
     // The fonts, once their configuration is read: Tahoma, or `standIn` in its place.
     void Fonts(const QString &standIn = {});
 

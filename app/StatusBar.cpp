@@ -1,10 +1,10 @@
 #include "StatusBar.h"
 
+#include "AccessiblePart.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
-#include <QPointer>
-#include <QWindow>
 
 namespace {
 // Room between a panel's edge and its text.
@@ -12,45 +12,33 @@ constexpr int kTextMargin = 4;
 
 // The panels are painted, not child widgets: to a screen reader each is a text of
 // its own, named by what it shows at that moment.
-class TPanelAccessible : public QAccessibleInterface {
+class TPanelAccessible : public TAccessiblePart<TStatusBar> {
 public:
-    TPanelAccessible(TStatusBar *bar, int index) : m_bar(bar), m_index(index) {}
+    TPanelAccessible(TStatusBar *bar, int index) : TAccessiblePart(bar), m_index(index) {}
 
     int Index() const { return m_index; }
 
-    bool isValid() const override { return m_bar && m_index < m_bar->PanelCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return m_bar ? QAccessible::queryAccessibleInterface(m_bar.data()) : nullptr;
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    bool isValid() const override { return m_owner && m_index < m_owner->PanelCount(); }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? m_bar->PanelText(m_index) : QString();
+        return t == QAccessible::Name && isValid() ? m_owner->PanelText(m_index) : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect panel = m_bar->PanelRect(m_index);
-        return QRect(m_bar->mapToGlobal(panel.topLeft()), panel.size());
+        const QRect panel = m_owner->PanelRect(m_index);
+        return QRect(m_owner->mapToGlobal(panel.topLeft()), panel.size());
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        state.invisible = !m_bar || !m_bar->isVisible();
+        state.invisible = !m_owner || !m_owner->isVisible();
         return state;
     }
 
 private:
-    QPointer<TStatusBar> m_bar;
     int m_index;
 };
 
@@ -94,20 +82,19 @@ private:
     mutable std::vector<QAccessible::Id> m_panels;
 };
 
-QAccessibleInterface *StatusBarAccessibleFactory(const QString &className, QObject *object)
+} // namespace
+
+QAccessibleInterface *TStatusBar::AccessibleFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1StringView(TStatusBar::staticMetaObject.className()) && object && object->isWidgetType())
+    if (className == QLatin1StringView(staticMetaObject.className()) && object && object->isWidgetType())
         return new TStatusBarAccessible(static_cast<TStatusBar *>(object));
     return nullptr;
 }
-
-} // namespace
 
 TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent)
 {
     // The window is of fixed size, so there is nothing to grip.
     setSizeGripEnabled(false);
-    QAccessible::installFactory(StatusBarAccessibleFactory); // once: it is not added twice
 }
 
 void TStatusBar::AddPanel(int width, Qt::Alignment alignment)

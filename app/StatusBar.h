@@ -7,11 +7,16 @@
 
 #include <vector>
 
+class QAccessibleInterface;
+
 class TStatusBar : public QStatusBar {
     Q_OBJECT
 
 public:
     explicit TStatusBar(QWidget *parent = nullptr);
+
+    // For QAccessible::installFactory: the bar whose painted panels are texts of their own.
+    static QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object);
 
     void AddPanel(int width, Qt::Alignment alignment);
     int PanelCount() const { return int(m_panels.size()); }

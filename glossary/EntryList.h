@@ -43,7 +43,9 @@ public:
     // 1-based; -1 while a new entry is being made, 0 with no current entry.
     int RecNo() const;
     void SetRecNo(int recNo);
+    // At the first entry by opening or First, or a step back found none before it; also on an empty list.
     bool Bof() const { return m_bof; }
+    // At the last entry by Last, or a step on found none after it; also on an empty list.
     bool Eof() const { return m_eof; }
 
     std::optional<TGlossaryEntry> Current() const;

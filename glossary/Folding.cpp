@@ -34,13 +34,13 @@ std::uint64_t AsciiLower8(std::uint64_t bytes)
 }
 
 // ASCII goes eight bytes at a time without the stored codes, so none may be ASCII.
-static_assert(std::all_of(std::begin(StoredText::kPairs), std::end(StoredText::kPairs),
-                          [](const StoredText::TStoredPair &pair) { return pair.code >= 0x80; }));
+static_assert(std::all_of(std::begin(StoredCodes::kPairs), std::end(StoredCodes::kPairs),
+                          [](const StoredCodes::TStoredPair &pair) { return pair.code >= 0x80; }));
 
 char32_t Shown(char32_t c)
 {
     // The stored codes are all below U+10000.
-    return c <= 0xFFFF ? StoredText::Letter(char16_t(c)) : c;
+    return c <= 0xFFFF ? StoredCodes::Letter(char16_t(c)) : c;
 }
 
 char32_t Same(char32_t c)

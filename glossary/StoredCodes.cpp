@@ -3,7 +3,7 @@
 
 #include "Utf8.h"
 
-namespace StoredText {
+namespace StoredCodes {
 
 namespace {
 
@@ -29,4 +29,4 @@ std::string ShownUtf8(std::string_view text)
     return Mapped<Letter>(text);
 }
 
-} // namespace StoredText
+} // namespace StoredCodes

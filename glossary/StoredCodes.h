@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace StoredText {
+namespace StoredCodes {
 
 // The seven letters and the codes the glossary keeps for them, one pair each.
 struct TStoredPair {
@@ -45,4 +45,4 @@ static_assert(Code(u'ű') == 0xFB && Letter(0xFB) == u'ű' && Code(u'a') == u'a'
 std::string CodesOfUtf8(std::string_view text);
 std::string ShownUtf8(std::string_view text);
 
-} // namespace StoredText
+} // namespace StoredCodes

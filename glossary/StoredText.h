@@ -12,14 +12,14 @@ namespace StoredText {
 inline QString Of(QString text)
 {
     for (QChar &c : text)
-        c = QChar(Code(c.unicode()));
+        c = QChar(StoredCodes::Code(c.unicode()));
     return text;
 }
 
 inline QString Shown(QString text)
 {
     for (QChar &c : text)
-        c = QChar(Letter(c.unicode()));
+        c = QChar(StoredCodes::Letter(c.unicode()));
     return text;
 }
 

@@ -72,12 +72,12 @@ TImageLookup::TResult Find(const TImageLookup &lookup, const QStringList &words,
 
 QString Shown(const std::string &stored)
 {
-    return QString::fromStdString(StoredText::ShownUtf8(stored));
+    return QString::fromStdString(StoredCodes::ShownUtf8(stored));
 }
 
 QString ShownFirstSentence(const std::string &storedDescription)
 {
-    return QString::fromStdString(Lookup::FirstSentence(StoredText::ShownUtf8(storedDescription)));
+    return QString::fromStdString(Lookup::FirstSentence(StoredCodes::ShownUtf8(storedDescription)));
 }
 
 // An id as we hand them out: decimal digits, nothing else, that fit an AZ.

@@ -421,7 +421,7 @@ int Run(int argc, char **argv)
     if (found.nearMisses) {
         std::string terms;
         for (const TFoundEntry &hit : found.hits)
-            terms += (terms.empty() ? "" : ", ") + StoredText::ShownUtf8(hit.KIF);
+            terms += (terms.empty() ? "" : ", ") + StoredCodes::ShownUtf8(hit.KIF);
         Tell(Say(kNearest, terms));
         return NothingFound;
     }
@@ -431,8 +431,8 @@ int Run(int argc, char **argv)
     for (const TFoundEntry &hit : found.hits) {
         if (!out.empty())
             out += '\n';
-        out += StoredText::ShownUtf8(hit.KIF) + '\n'
-               + Utf8::Encode(Wrapped(Utf8::Decode(StoredText::ShownUtf8(hit.LEIRAS)), width));
+        out += StoredCodes::ShownUtf8(hit.KIF) + '\n'
+               + Utf8::Encode(Wrapped(Utf8::Decode(StoredCodes::ShownUtf8(hit.LEIRAS)), width));
     }
     if (!Write(out))
         return Fail(Say(kCannotWrite, std::strerror(errno)));

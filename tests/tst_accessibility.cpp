@@ -2,8 +2,10 @@
 // interface: every control's name, role and description, the navigator buttons
 // named by their hints, the hit count named with its number, the about page's
 // lines that are links, which open when pressed, the browse grid as a table of
-// the whole list that reports every move of the current entry, and the status
-// bar's panels as texts that report their changes.
+// the whole list that reports every move of the current entry, the status bar's
+// panels as texts that report their changes, the tab list of three tabs, the term
+// box's text in one run, every step of the detail window's navigator told, and
+// where the focus lands after Ctrl+Tab and Ctrl+Shift+Tab.
 #include "AppFont.h"
 #include "EntryGrid.h"
 #include "EntryGridModel.h"
@@ -11,6 +13,7 @@
 #include "Form1.h"
 #include "Form2.h"
 #include "GlossaryStore.h"
+#include "Startup.h"
 #include "StatusBar.h"
 #include "StoredText.h"
 #include "support/ScratchDirectory.h"
@@ -19,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +169,15 @@ private:
         }
     }
 
+    // Back to the main window, as closing the detail window leaves it.
+    void HideDetailWindow()
+    {
+        m_form2->hide();
+        m_form1->EntryList().First();
+        m_form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+    }
+
     QWidget *Window(const QString &name)
     {
         return name == u"Form1" ? static_cast<QWidget *>(m_form1.get()) : static_cast<QWidget *>(m_form2.get());
@@ -180,6 +193,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         AppFont::Install();
+        TStartup::Accessibility(); // as the program's start installs them
         m_dir.emplace();
         QVERIFY(m_dir->IsCurrent());
         m_fixture = TTestDatabase(NumberedRows(12)).Bytes();
@@ -330,11 +344,12 @@ private Q_SLOTS:
                                                                                 const QString &path) {
             if (!node || node->state().invisible)
                 return;
+            // What a screen reader names; the status bar it calls by its role alone.
             static const QList<QAccessible::Role> named = {
-                QAccessible::Window,      QAccessible::Dialog,   QAccessible::MenuBar,    QAccessible::MenuItem,
-                QAccessible::PageTab,     QAccessible::Table,    QAccessible::StaticText, QAccessible::EditableText,
-                QAccessible::Button,      QAccessible::Link,     QAccessible::StatusBar,  QAccessible::CheckBox,
-                QAccessible::RadioButton, QAccessible::ComboBox, QAccessible::List};
+                QAccessible::Window,   QAccessible::Dialog, QAccessible::MenuBar,    QAccessible::MenuItem,
+                QAccessible::PageTab,  QAccessible::Table,  QAccessible::StaticText, QAccessible::EditableText,
+                QAccessible::Button,   QAccessible::Link,   QAccessible::CheckBox,   QAccessible::RadioButton,
+                QAccessible::ComboBox, QAccessible::List};
             const QString here = path + u'/' + (node->object() ? node->object()->objectName() : QString()) + u':'
                                  + QString::number(node->role());
             if (named.contains(node->role())) {
@@ -363,6 +378,137 @@ private Q_SLOTS:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
     }
 
+    // Coming back to the term box, a screen reader reads its text run by run of
+    // attributes, and the selection Tab makes: both are the whole term, last letter included.
+    void searchFieldIsReadWhole_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::newRow("ascii") << u"cpu"_s;
+        QTest::newRow("accented") << u"tűzfal"_s;
+        QTest::newRow("one letter") << u"a"_s;
+    }
+
+    void searchFieldIsReadWhole()
+    {
+        QFETCH(QString, term);
+        m_form1->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        m_form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+        auto *edit = m_form1->findChild<QLineEdit *>(u"Edit1"_s);
+        edit->setText(term);
+        m_form1->findChild<QPushButton *>(u"BitBtn1"_s)->setFocus();
+        QTRY_VERIFY(!edit->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_VERIFY(edit->hasFocus());
+
+        QAccessibleTextInterface *text = Accessible(edit)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(term.size()));
+        QCOMPARE(text->text(0, text->characterCount()), term);
+        QCOMPARE(Accessible(edit)->text(QAccessible::Value), term);
+        for (int offset = 0; offset < term.size(); ++offset) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, int(term.size()));
+        }
+        QCOMPARE(text->selectionCount(), 1);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(text->text(start, end), term);
+        // Where a letter is drawn is where the box puts the caret before it.
+        const QRect last = text->characterRect(int(term.size()) - 1);
+        QVERIFY(!last.isEmpty());
+        QCOMPARE(text->offsetAtPoint(QPoint(last.left() + 1, last.center().y())), int(term.size()) - 1);
+
+        edit->clear();
+        m_form1->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(0);
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab show the next and the previous page, and the focus
+    // goes to the new page's first control; where a page has none (the about page),
+    // to the tab list, which names the page, and not to the page's bare container.
+    void pageKeysLandOnAControl_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Ctrl+Tab from the grid") << 0 << false << 1 << u"Edit1"_s;
+        QTest::newRow("Ctrl+Shift+Tab from the grid") << 0 << true << 2 << u"PageControl1/tabs"_s;
+        QTest::newRow("Ctrl+Tab from the term box") << 1 << false << 2 << u"PageControl1/tabs"_s;
+        QTest::newRow("Ctrl+Shift+Tab from the term box") << 1 << true << 0 << u"DBGrid1"_s;
+        QTest::newRow("Ctrl+Tab from the tab list") << 2 << false << 0 << u"PageControl1/tabs"_s;
+    }
+
+    void pageKeysLandOnAControl()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, back);
+        QFETCH(int, shown);
+        QFETCH(QString, focus);
+        auto *pages = m_form1->findChild<QTabWidget *>(u"PageControl1"_s);
+        pages->setCurrentIndex(page);
+        m_form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+        const auto named = [&](const QString &name) -> QWidget * {
+            return name == u"PageControl1/tabs" ? pages->tabBar() : m_form1->findChild<QWidget *>(name);
+        };
+        QWidget *from = named(page == 0 ? u"DBGrid1"_s : page == 1 ? u"Edit1"_s : u"PageControl1/tabs"_s);
+        from->setFocus();
+        QTRY_VERIFY(from->hasFocus());
+        QTest::keyClick(from, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), shown);
+        QTRY_COMPARE(QApplication::focusWidget(), named(focus));
+        pages->setCurrentIndex(0);
+    }
+
+    // The tab list holds the three tabs and nothing else (the bar's scroll arrows,
+    // never shown, are no tabs): the third is the last of three. A tab is named by its
+    // caption and selected with its page; pressed, it shows its page; while the list
+    // has the focus, a new page is told as its tab taking it.
+    void tabListHoldsItsTabsOnly()
+    {
+        auto *pages = m_form1->findChild<QTabWidget *>(u"PageControl1"_s);
+        QAccessibleInterface *list = Accessible(pages->tabBar());
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        const QStringList captions = {u"Lexikon"_s, u"Keresés"_s, u"Bemutatkozás"_s};
+        QCOMPARE(list->childCount(), captions.size());
+        QVERIFY(!list->child(int(captions.size())));
+        for (int i = 0; i < captions.size(); ++i) {
+            QAccessibleInterface *tab = list->child(i);
+            QVERIFY(tab && tab->isValid());
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), captions.at(i));
+            QCOMPARE(tab->parent(), list);
+            QCOMPARE(list->indexOfChild(tab), i);
+            QCOMPARE(bool(tab->state().selected), i == pages->currentIndex());
+            const QPoint centre = tab->rect().center();
+            QCOMPARE(list->childAt(centre.x(), centre.y()), tab);
+        }
+
+        m_form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+        pages->tabBar()->setFocus();
+        QTRY_VERIFY(pages->tabBar()->hasFocus());
+        QCOMPARE(list->focusChild(), list->child(0));
+        g_log.watched = {pages->tabBar()};
+        g_log.events.clear();
+        list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pages->currentIndex(), 2);
+        QCOMPARE(g_log.events, QStringList{u"Focus 2 Bemutatkozás"_s});
+        QCOMPARE(list->text(QAccessible::Name), u"Bemutatkozás"_s); // the list is named by the page on show
+        QVERIFY(list->child(2)->state().selected);
+        QVERIFY(list->child(2)->state().focused);
+        QVERIFY(!list->child(0)->state().selected);
+        g_log.watched.clear();
+        pages->setCurrentIndex(0);
+    }
+
     // The status bar's panels are painted, yet each is a text of its own, named by
     // what it shows, which tells of a new text only while the window is shown.
     void statusBarPanelsAreTexts_data()
@@ -382,7 +528,8 @@ private Q_SLOTS:
         auto *bar = m_form1->findChild<TStatusBar *>(u"StatusBar1"_s);
         QAccessibleInterface *iface = Accessible(bar);
         QVERIFY(iface);
-        QCOMPARE(iface->text(QAccessible::Name), u"Állapotsor"_s);
+        // Its role's word is all a screen reader needs to say; a name of the same word was said twice.
+        QCOMPARE(iface->text(QAccessible::Name), QString());
         QCOMPARE(iface->role(), QAccessible::StatusBar);
         QCOMPARE(iface->childCount(), 2);
         QAccessibleInterface *text = iface->child(panel);
@@ -509,6 +656,21 @@ private Q_SLOTS:
         QVERIFY(!GridTable()->cellAt(1, 0)->state().focused);
     }
 
+    // What leaves the current entry where it is (an edit begun and cancelled, the
+    // grid's rows laid out anew) tells nothing: a screen reader does not repeat the term.
+    void gridStayingOnItsEntryTellsNothing()
+    {
+        StartOnFullList();
+        TEntryList &list = m_glossary->EntryList();
+        list.Edit();
+        list.Cancel();
+        Grid()->resize(Grid()->width(), Grid()->height() - 40);
+        Grid()->resize(Grid()->width(), Grid()->height() + 40);
+        QCoreApplication::processEvents();
+        QCOMPARE(g_log.events, QStringList());
+        QVERIFY(Grid()->hasFocus());
+    }
+
     // A cell far below the window is read when asked, through the list, which then
     // holds that row; moved there, the grid shows the same term in its current row.
     void cellsOutsideTheWindowAreReadOnRequest()
@@ -583,10 +745,26 @@ private Q_SLOTS:
     // it, renames the window and its description box by the new term; the box, which
     // keeps the focus, is then reported as a new object taking it, since a screen
     // reader speaks what newly takes the focus (and Qt reports new names without them).
+    // The first and last buttons, whose jumps the list reports as a change of the
+    // whole list rather than a step, are heard alike.
+    void detailWindowStepTellsTheNewTerm_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("next") << u"nbNext"_s << 1 << 2;
+        QTest::newRow("prior") << u"nbPrior"_s << 5 << 4;
+        QTest::newRow("last") << u"nbLast"_s << 1 << 12;
+        QTest::newRow("first") << u"nbFirst"_s << 5 << 1;
+    }
+
     void detailWindowStepTellsTheNewTerm()
     {
+        QFETCH(QString, button);
+        QFETCH(int, from);
+        QFETCH(int, to);
         TEntryList &list = m_form1->EntryList();
-        list.First();
+        list.SetRecNo(from);
         m_form2->show();
         m_form2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
@@ -596,10 +774,10 @@ private Q_SLOTS:
         g_log.watched = {m_form2.get(), memo};
         g_log.events.clear();
 
-        QAccessibleActionInterface *press = Accessible(Control(u"Form2"_s, u"nbNext"_s))->actionInterface();
+        QAccessibleActionInterface *press = Accessible(Control(u"Form2"_s, button))->actionInterface();
         QVERIFY(press);
         press->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(list.RecNo(), 2);
+        QTRY_COMPARE(list.RecNo(), to);
         const QString term = list.Current()->KIF;
         QCOMPARE(g_log.events, QStringList({u"NameChanged Form2  Találat: %1"_s.arg(term),
                                             u"NameChanged Memo1 %1"_s.arg(term), u"Focus Memo1 %1"_s.arg(term)}));
@@ -607,8 +785,31 @@ private Q_SLOTS:
         QVERIFY(QAccessible::uniqueId(Accessible(memo)) != before);
         QVERIFY(memo->hasFocus());
 
-        m_form2->hide();
+        HideDetailWindow();
+    }
+
+    // A description set but not yet written is posted when the list moves on; the
+    // post itself, on the entry already on show, tells nothing: the step is heard once.
+    void detailWindowStepAfterAnEditIsHeardOnce()
+    {
+        TEntryList &list = m_form1->EntryList();
         list.First();
+        list.Edit();
+        list.SetDescription(list.Current()->LEIRAS); // posted, and the fixture stays as it was
+        m_form2->show();
+        m_form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+        QWidget *memo = Control(u"Form2"_s, u"Memo1"_s);
+        QTRY_VERIFY(memo->hasFocus());
+        g_log.watched = {memo};
+        g_log.events.clear();
+        Accessible(Control(u"Form2"_s, u"nbLast"_s))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(list.RecNo(), 12);
+        const QString term = list.Current()->KIF;
+        QCOMPARE(g_log.events.filter(u"Focus"_s), QStringList{u"Focus Memo1 %1"_s.arg(term)});
+        HideDetailWindow();
     }
 };
 

@@ -1,6 +1,7 @@
 // The browse page on real widgets over small glossaries: the grid's keys, clicks,
 // wheel and scroll bar as moves of the list, the rows it reads, the double-click
 // into the detail window, and the description box's edit, hand-over and refusal.
+#include "AccessibleFactories.h"
 #include "AppFont.h"
 #include "BrowsePage.h"
 #include "DescriptionMemo.h"
@@ -88,7 +89,11 @@ class TestBrowse : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { AppFont::Install(); }
+    void initTestCase()
+    {
+        AppFont::Install();
+        AccessibleFactories::Install(); // as the program's start installs them
+    }
 
     void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
@@ -348,6 +353,50 @@ private Q_SLOTS:
         w.CheckGridShowsCurrent();
     }
 
+    // The current entry's cell is drawn selected while the grid has the focus, and
+    // no cell otherwise: the grid shows the list's position, not a selection.
+    void currentCellSelectedOnlyWithTheFocus()
+    {
+        TBrowseWindow w(NumberedRows(5));
+        QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
+        w.List().SetRecNo(3);
+        const auto drawn = [&](int row) {
+            return w.grid->viewport()->grab(w.grid->visualRect(w.grid->model()->index(row, 0))).toImage();
+        };
+        w.memo->setFocus();
+        QTRY_VERIFY(w.memo->hasFocus());
+        const QImage currentPlain = drawn(2), otherPlain = drawn(1);
+        // Without the focus the current row is drawn as any other (their terms aside).
+        w.List().SetRecNo(2);
+        QCOMPARE(drawn(2), currentPlain);
+        w.List().SetRecNo(3);
+        w.grid->setFocus();
+        QTRY_VERIFY(w.grid->hasFocus());
+        QVERIFY(drawn(2) != currentPlain);
+        QCOMPARE(drawn(1), otherPlain);
+    }
+
+    // Grown while it shows the list's end (after a change of scale), the grid fills
+    // its new rows from above: as many entries as fit, the last one at the bottom.
+    void growingAtTheEndFillsFromAbove()
+    {
+        TBrowseWindow w(NumberedRows(60));
+        QVERIFY(QTest::qWaitForWindowExposed(w.page.get()));
+        const QSize full = w.grid->size();
+        w.grid->resize(full.width(), full.height() / 3);
+        const int few = w.Visible();
+        w.List().Last();
+        QCOMPARE(w.grid->Rows().rowCount(), few);
+
+        w.grid->resize(full);
+        const int many = w.Visible();
+        QVERIFY(many > few);
+        QCOMPARE(w.grid->Rows().rowCount(), many);
+        QCOMPARE(w.grid->Rows().Top(), 60 - many + 1);
+        QCOMPARE(w.grid->Rows().CurrentRow(), many - 1);
+        w.CheckGridShowsCurrent();
+    }
+
     void doubleClickOpensTheDetailWindow_data()
     {
         QTest::addColumn<QString>("target");
@@ -559,6 +608,33 @@ private Q_SLOTS:
         QCOMPARE(w.data.StoredDescription(*first.AZ), first.LEIRAS);
         w.List().First();
         QCOMPARE(w.memo->toPlainText(), first.LEIRAS);
+    }
+
+    // Another window taking over for a while is not leaving the box: the change
+    // stays the box's own, so Esc on coming back still puts the stored text back.
+    void escapeAfterAnotherWindowStillRestores()
+    {
+        TBrowseWindow w(NumberedRows(3));
+        QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
+        const TGlossaryEntry first = *w.List().Current();
+        w.memo->setFocus();
+        QTest::keyClicks(w.memo, u"elgepeles"_s);
+        QVERIFY(w.memo->Modified());
+
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
+        QTRY_VERIFY(w.memo->hasFocus());
+        QVERIFY(w.memo->Modified());
+        QCOMPARE(w.List().Current()->LEIRAS, first.LEIRAS);
+
+        QTest::keyClick(w.memo, Qt::Key_Escape);
+        QCOMPARE(w.memo->toPlainText(), first.LEIRAS);
+        QVERIFY(!w.memo->Modified());
     }
 
     void failedHandOverKeepsTheFocusAndTheText()

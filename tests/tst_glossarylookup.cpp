@@ -162,18 +162,18 @@ private Q_SLOTS:
     void storedCodesFoldAsTheirLetters()
     {
         // Each letter in a word of its own: ő and Ő fold alike.
-        const auto word = [](const StoredText::TStoredPair &pair, const QString &letter) {
+        const auto word = [](const StoredCodes::TStoredPair &pair, const QString &letter) {
             return u"x%1%2x"_s.arg(int(pair.code)).arg(letter);
         };
         QList<TRow> rows;
-        for (const StoredText::TStoredPair &pair : StoredText::kPairs)
+        for (const StoredCodes::TStoredPair &pair : StoredCodes::kPairs)
             rows.append(
                 {u"Kód %1"_s.arg(int(pair.code)), u"Egy %1 szó."_s.arg(word(pair, QString(QChar(pair.letter))))});
         TTestDatabase database(rows);
         const QByteArray bytes = database.Bytes();
         const TImageLookup lookup(reinterpret_cast<const unsigned char *>(bytes.constData()),
                                   std::size_t(bytes.size()));
-        for (const StoredText::TStoredPair &pair : StoredText::kPairs) {
+        for (const StoredCodes::TStoredPair &pair : StoredCodes::kPairs) {
             const QString letter(QChar(pair.letter));
             const QStringList term{u"Kód %1"_s.arg(int(pair.code))};
             QCOMPARE(Terms(lookup, {word(pair, letter.toUpper())}), term);
@@ -386,11 +386,12 @@ private Q_SLOTS:
                  u"Tűzfal „x” ő Ő Ű ’"_s);
         // The terminal command's UTF-8 forms give the same text, beyond U+FFFF too.
         const QString mixed = typed + u" \u00f5\u0084 \U0001F600"_s;
-        QCOMPARE(QString::fromStdString(StoredText::CodesOfUtf8(mixed.toStdString())), StoredText::Of(mixed));
-        QCOMPARE(QString::fromStdString(StoredText::ShownUtf8(mixed.toStdString())), StoredText::Shown(mixed));
+        QCOMPARE(QString::fromStdString(StoredCodes::CodesOfUtf8(mixed.toStdString())), StoredText::Of(mixed));
+        QCOMPARE(QString::fromStdString(StoredCodes::ShownUtf8(mixed.toStdString())), StoredText::Shown(mixed));
         // Bytes that are no UTF-8 come out as U+FFFD, one for each byte, as Qt reads them.
         for (const char *bytes : {"a\xE2\x82z\xC5\x91", "\xED\xA0\x80\xC0\xAF", "\xF4\x90\x80\x80\xFF"})
-            QCOMPARE(QString::fromStdString(StoredText::ShownUtf8(bytes)), StoredText::Shown(QString::fromUtf8(bytes)));
+            QCOMPARE(QString::fromStdString(StoredCodes::ShownUtf8(bytes)),
+                     StoredText::Shown(QString::fromUtf8(bytes)));
     }
 };
 

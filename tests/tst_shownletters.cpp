@@ -2,6 +2,7 @@
 // look at what a person gets from the real widgets over it: the letters on screen,
 // on the clipboard and in what a screen reader reads, while the working copy keeps
 // the codes byte for byte, also after an edit of the description.
+#include "AccessibleFactories.h"
 #include "AppFont.h"
 #include "BrowsePage.h"
 #include "DescriptionMemo.h"
@@ -10,6 +11,7 @@
 #include "EntryList.h"
 #include "Form2.h"
 #include "GlossaryStore.h"
+#include "StoredCodes.h"
 #include "StoredText.h"
 #include "support/BareScan.h"
 #include "support/ScratchDirectory.h"
@@ -56,7 +58,7 @@ void Type(QWidget *widget, const QString &text)
 bool HoldsCodes(const QString &text)
 {
     for (const QChar c : text)
-        if (StoredText::Letter(c.unicode()) != c.unicode())
+        if (StoredCodes::Letter(c.unicode()) != c.unicode())
             return true;
     return false;
 }
@@ -99,7 +101,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { AppFont::Install(); }
+    void initTestCase()
+    {
+        AppFont::Install();
+        AccessibleFactories::Install(); // as the program's start installs them
+    }
 
     void init()
     {

@@ -38,6 +38,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -431,6 +432,49 @@ private Q_SLOTS:
 
         QVERIFY2(hints.size() > 8, "the hints were not found");
         QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u"\n")));
+    }
+
+    // Every description in both description boxes breaks its lines at blanks
+    // ("10 Mbit/s" and "RJ45-csatlakozó" stay whole), and inside a word only where
+    // the word alone is wider than a line; no line is wider than the box.
+    void descriptionsBreakAtSpaces()
+    {
+        TWindows w;
+        TEntryList &list = w.form1.EntryList();
+        QStringList misfits;
+        int breaks = 0;
+        list.First();
+        do {
+            for (const QPlainTextEdit *box :
+                 {w.form1.findChild<QPlainTextEdit *>(u"DBMemo1"_s), w.form2.findChild<QPlainTextEdit *>(u"Memo1"_s)}) {
+                const qreal room = box->viewport()->width() - 2 * box->document()->documentMargin();
+                for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
+                    const QString text = block.text();
+                    const QTextLayout *layout = block.layout();
+                    for (int i = 0; i < layout->lineCount(); ++i) {
+                        const QTextLine line = layout->lineAt(i);
+                        const QString shown = text.mid(line.textStart(), line.textLength());
+                        if (line.naturalTextWidth() > room + 0.5)
+                            misfits << u"%1: \"%2\" is %3 px wide in %4"_s.arg(box->objectName(), shown)
+                                           .arg(line.naturalTextWidth())
+                                           .arg(room);
+                        if (i == layout->lineCount() - 1)
+                            continue;
+                        ++breaks;
+                        const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+                        if (!blank(shown.back()) && std::any_of(shown.begin(), shown.end(), blank))
+                            misfits << u"%1: \"%2\" | \"%3\""_s.arg(
+                                box->objectName(), shown,
+                                text.mid(line.textStart() + line.textLength()).section(u' ', 0, 0));
+                    }
+                }
+            }
+            list.Next();
+        } while (!list.Eof());
+        qInfo("%d line breaks looked at", breaks);
+        QVERIFY(breaks > 1000);
+        QVERIFY2(misfits.isEmpty(),
+                 qPrintable(QString::number(misfits.size()) + u" problems:\n"_s + misfits.join(u"\n")));
     }
 
     // Every entry of the glossary in the detail window's fixed term label, and

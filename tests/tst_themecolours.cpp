@@ -64,11 +64,14 @@ QPalette BreezeDark()
 
 // What a region of a drawing shows: its background (its most frequent colour, or
 // the colour at `backgroundAt`) and the pixel that stands out most against it (the
-// ink where the stroke covers a whole pixel).
+// ink where the stroke covers a whole pixel); and the least contrast of the pixels
+// that the stroke covers nearly whole (97 parts in 100 of the way from the
+// background to the ink), as the edges of strokes often are.
 struct TInk {
     QColor background;
     QColor ink;
     double contrast = 1;
+    double nearlyWhole = 21;
 };
 
 TInk Measure(const QImage &picture, QPoint backgroundAt = {-1, -1})
@@ -94,6 +97,17 @@ TInk Measure(const QImage &picture, QPoint backgroundAt = {-1, -1})
             result.ink = QColor(it.key());
         }
     }
+    // How far a pixel lies from the background towards the ink, along the channel in which they differ most.
+    const QRgb ink = result.ink.rgb(), ground = result.background.rgb();
+    using TChannel = int (*)(QRgb);
+    TChannel channel = qRed;
+    for (const TChannel other : {TChannel(qGreen), TChannel(qBlue)})
+        if (qAbs(other(ink) - other(ground)) > qAbs(channel(ink) - channel(ground)))
+            channel = other;
+    const int span = channel(ink) - channel(ground);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (span != 0 && 100 * (channel(it.key()) - channel(ground)) >= 97 * span)
+            result.nearlyWhole = qMin(result.nearlyWhole, ThemeColours::Contrast(QColor(it.key()), result.background));
     return result;
 }
 
@@ -108,13 +122,14 @@ void CheckDrawn(const char *what, const TInk &drawn, const QColor &fixed, bool d
 {
     const QByteArray where = QByteArray(what) + ": ink " + drawn.ink.name().toLatin1() + " on "
                              + drawn.background.name().toLatin1() + ", " + QByteArray::number(drawn.contrast, 'f', 2)
-                             + ":1";
+                             + ":1, nearly whole pixels " + QByteArray::number(drawn.nearlyWhole, 'f', 2) + ":1";
     qInfo("%s", where.constData());
     if (!dark) {
         QVERIFY2(drawn.ink == fixed, where.constData());
         return;
     }
     QVERIFY2(drawn.contrast >= ThemeColours::kReadable, where.constData());
+    QVERIFY2(drawn.nearlyWhole >= ThemeColours::kReadable, where.constData());
     if (fixed.hslSaturation() == 0) {
         QVERIFY2(drawn.ink.hslSaturation() <= 8, where.constData());
     } else {

@@ -1,5 +1,6 @@
 #include "GlossarySource.h"
 
+#include "StoredCodes.h"
 #include "StoredText.h"
 
 #include <QStringDecoder>
@@ -14,7 +15,7 @@ char32_t StoredForm(char32_t c)
 {
     if (c > 0xFFFF)
         return 0;
-    const char16_t code = StoredText::Code(char16_t(c));
+    const char16_t code = StoredCodes::Code(char16_t(c));
     if (code != c)
         return code;
     if (c >= 0x20 && c < 0x7F)

@@ -83,13 +83,6 @@ public:
     }
 };
 
-QAccessibleInterface *LinkAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1StringView(TLinkLabel::staticMetaObject.className()) && object && object->isWidgetType())
-        return new TLinkAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
 // A fixed 646 x 39 box at left 12, its one line centred and drawn from the top.
 template <typename TLine = QLabel>
 QLabel *MakeLine(QWidget *page, const char *name, int top, const QString &text, const QFont &font)
@@ -116,11 +109,17 @@ void OpenLink(const QString &link)
 
 } // namespace
 
+QAccessibleInterface *TAboutPage::LinkAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView(TLinkLabel::staticMetaObject.className()) && object && object->isWidgetType())
+        return new TLinkAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 TAboutPage::TAboutPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet3"));
     setAccessibleName(QStringLiteral("Bemutatkozás"));
-    QAccessible::installFactory(LinkAccessibleFactory); // once: it is not added twice
 
     // Made from top to bottom, so where two boxes overlap the lower line lies above
     // and takes the click, the cursor and the hint.

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
 class QLabel;
 
 class TAboutPage : public QWidget {
@@ -20,6 +21,9 @@ public:
     // Runs the click handler of a link line, as a click or a screen reader's
     // press does; false for a line that is no link.
     bool ClickLink(const QLabel *line);
+
+    // For QAccessible::installFactory: the link lines as links whose press opens them.
+    static QAccessibleInterface *LinkAccessibleFactory(const QString &className, QObject *object);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

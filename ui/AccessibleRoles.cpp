@@ -15,9 +15,4 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
     return nullptr;
 }
 
-void Install()
-{
-    QAccessible::installFactory(Factory); // Qt adds a factory only once
-}
-
 } // namespace AccessibleRoles

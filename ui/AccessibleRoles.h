@@ -12,7 +12,5 @@ class QString;
 namespace AccessibleRoles {
 
 QAccessibleInterface *Factory(const QString &className, QObject *object);
-// Installs the factory; called by every window that holds such containers, once is enough.
-void Install();
 
 } // namespace AccessibleRoles

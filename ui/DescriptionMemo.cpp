@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "EditMenu.h"
 #include "EntryList.h"
+#include "SpaceWrap.h"
 #include "StoredText.h"
 #include "ThemeColours.h"
 
@@ -62,6 +63,7 @@ bool MovesCaret(const QKeyEvent *event)
 
 TDescriptionMemo::TDescriptionMemo(TEntryList &list, QWidget *parent) : QPlainTextEdit(parent), m_list(list)
 {
+    TSpaceWrapLayout::Install(*this);
     setObjectName(QStringLiteral("DBMemo1"));
     setFont(AppFont::Tahoma(15, true));
     ThemeColours::Keep(this, QPalette::Text, Qt::blue, QPalette::Base);

@@ -45,7 +45,9 @@ private:
     void TextChanged();
 
     TEntryList &m_list;
+    // Set while the box puts the entry's text in: that change is no user's edit.
     bool m_loading = false;
+    // Set while the box asks the list to begin an edit: the list's news of it must not reload the text.
     bool m_beginningEdit = false;
     bool m_modified = false;
 };

@@ -3,112 +3,36 @@
 #include "AppFont.h"
 #include "Dialogs.h"
 #include "EntryGridAccessible.h"
+#include "EntryGridIndicator.h"
 #include "EntryGridModel.h"
 #include "EntryList.h"
 #include "Hints.h"
 #include "PixelLines.h"
-#include "StoredText.h"
-#include "ThemeColours.h"
 
-#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
 const QString kGridHint = QStringLiteral("Dupla klikk: megtekintés.|Dupla klikk: aktuális tétel megtekintése.");
 
-// The indicator column: a marker beside the current entry - an arrow while
-// browsing, an I-beam while its description is being edited, a star for a new entry.
-class TIndicatorHeader : public QHeaderView {
-public:
-    TIndicatorHeader(const TEntryList &list, QWidget *parent) : QHeaderView(Qt::Vertical, parent), m_list(list) {}
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
-    {
-        QHeaderView::paintSection(painter, rect, logicalIndex);
-        const auto *rows = qobject_cast<const TEntryGridModel *>(model());
-        if (!rows || logicalIndex != rows->CurrentRow())
-            return;
-        painter->save();
-        // The style may leave the painter clipped to the (empty) label of the section.
-        painter->setClipRect(rect);
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        const QColor ink = palette().color(QPalette::WindowText);
-        const QPoint c = rect.center();
-        switch (m_list.State()) {
-        case TDataSetState::dsEdit:
-            painter->setPen(ink);
-            painter->drawLine(c.x(), c.y() - 4, c.x(), c.y() + 4);
-            painter->drawLine(c.x() - 2, c.y() - 5, c.x() - 1, c.y() - 5);
-            painter->drawLine(c.x() + 1, c.y() - 5, c.x() + 2, c.y() - 5);
-            painter->drawLine(c.x() - 2, c.y() + 5, c.x() - 1, c.y() + 5);
-            painter->drawLine(c.x() + 1, c.y() + 5, c.x() + 2, c.y() + 5);
-            break;
-        case TDataSetState::dsInsert:
-            painter->setPen(ink);
-            painter->drawLine(c.x(), c.y() - 3, c.x(), c.y() + 3);
-            painter->drawLine(c.x() - 3, c.y(), c.x() + 3, c.y());
-            painter->drawLine(c.x() - 2, c.y() - 2, c.x() + 2, c.y() + 2);
-            painter->drawLine(c.x() - 2, c.y() + 2, c.x() + 2, c.y() - 2);
-            break;
-        default:
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(ink);
-            painter->drawPolygon(QPolygon{{c.x() - 2, c.y() - 4}, {c.x() + 2, c.y()}, {c.x() - 2, c.y() + 4}});
-            break;
-        }
-        painter->restore();
-    }
-
-private:
-    const TEntryList &m_list;
-};
-
-// The current entry's cell is drawn selected while the grid has the focus, and no
-// cell otherwise: the grid shows the list's position, not a selection of its own.
-class TCurrentCellDelegate : public QStyledItemDelegate {
-public:
-    explicit TCurrentCellDelegate(QAbstractItemView *view) : QStyledItemDelegate(view), m_view(view) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        // The rows' fixed blue, readable on a dark palette too.
-        QPalette &colours = option->palette;
-        colours.setColor(QPalette::Text, ThemeColours::OnPalette(colours.color(QPalette::Text), colours,
-                                                                 colours.color(QPalette::Base)));
-        option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
-        const auto *rows = qobject_cast<const TEntryGridModel *>(index.model());
-        if (rows && m_view->hasFocus() && index.row() == rows->CurrentRow())
-            option->state |= QStyle::State_Selected | QStyle::State_HasFocus;
-    }
-
-private:
-    QAbstractItemView *m_view;
-};
-
 } // namespace
 
 TEntryGrid::TEntryGrid(TEntryList &list, QWidget *parent)
-    : QTableView(parent), m_list(list), m_rows(new TEntryGridModel(list, this))
+    : QTableView(parent), m_list(list), m_rows(new TEntryGridModel(list, this)), m_announcer(*this)
 {
     setObjectName(QStringLiteral("DBGrid1"));
     setFont(AppFont::Tahoma(15, true));
-    setVerticalHeader(new TIndicatorHeader(list, this));
+    auto *markers = new TEntryGridIndicator(list, this);
+    setVerticalHeader(markers);
     setModel(m_rows);
-    setItemDelegate(new TCurrentCellDelegate(this));
+    setItemDelegate(new TEntryGridDelegate(this));
     setEditTriggers(NoEditTriggers);
     setSelectionMode(NoSelection);
     setSelectionBehavior(SelectRows); // keeps a press on the title from selecting the column
@@ -121,14 +45,7 @@ TEntryGrid::TEntryGrid(TEntryList &list, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // A row is its text, three pixels and the line under it.
-    const int rowHeight = QFontMetrics(font()).height() + 4;
-    QHeaderView *indicator = verticalHeader();
-    indicator->setSectionResizeMode(QHeaderView::Fixed);
-    indicator->setMinimumSectionSize(1);
-    indicator->setDefaultSectionSize(rowHeight);
-    indicator->setFixedWidth(kIndicatorWidth);
-    indicator->setSectionsClickable(false);
-    indicator->setHighlightSections(false);
+    markers->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
 
     QHeaderView *title = horizontalHeader();
     title->setFont(AppFont::Tahoma(11, true));
@@ -142,7 +59,15 @@ TEntryGrid::TEntryGrid(TEntryList &list, QWidget *parent)
     title->viewport()->setAttribute(Qt::WA_Hover);
     setColumnWidth(0, kTermColumnWidth);
 
-    indicator->viewport()->installEventFilter(this);
+    // The indicator column is part of the rows: a press there is a press on its row.
+    connect(markers, &TEntryGridIndicator::RowPressed, this, [this](int row, QMouseEvent *event) {
+        if (AcquireFocus(event) && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
+            ClickRow(row);
+    });
+    connect(markers, &TEntryGridIndicator::DoubleClicked, this, [this](QMouseEvent *event) {
+        if (event->button() == Qt::LeftButton && AcquireFocus(event))
+            Q_EMIT DblClick();
+    });
     title->viewport()->installEventFilter(this);
 
     // The thumb acts when it is dropped, never while it is dragged.
@@ -153,7 +78,6 @@ TEntryGrid::TEntryGrid(TEntryList &list, QWidget *parent)
     connect(bar, &QScrollBar::valueChanged, this, &TEntryGrid::ScrollBarDropped);
 
     Hints::SetHint(this, kGridHint);
-    QAccessible::installFactory(EntryGridAccessible::Factory); // once: it is not added twice
 
     m_list.AddObserver(this);
     Dialogs::Guarded(this, [this] { Sync(true); });
@@ -169,50 +93,13 @@ int TEntryGrid::VisibleRowCount() const
     return std::max(1, viewport()->height() / verticalHeader()->defaultSectionSize());
 }
 
-int TEntryGrid::EntryCount() const
-{
-    if (!m_list.Active())
-        return 0;
-    return std::max(m_list.RecordCount(), m_rows->Top() - 1 + m_rows->rowCount());
-}
-
-int TEntryGrid::CurrentEntry() const
-{
-    const int row = m_rows->CurrentRow();
-    return row < 0 ? -1 : m_rows->Top() - 1 + row;
-}
-
-QString TEntryGrid::TermOf(int entry)
-{
-    const int row = entry - (m_rows->Top() - 1);
-    if (row >= 0 && row < m_rows->rowCount())
-        return m_rows->index(row, 0).data().toString();
-    const std::optional<TGlossaryEntry> found = Read(entry);
-    return found ? StoredText::Shown(found->KIF) : QString();
-}
-
-QString TEntryGrid::DescriptionOf(int entry)
-{
-    const std::optional<TGlossaryEntry> found = Read(entry);
-    return found ? StoredText::Shown(found->LEIRAS) : QString();
-}
-
-std::optional<TGlossaryEntry> TEntryGrid::Read(int entry)
-{
-    try {
-        return m_list.Entry(entry + 1);
-    } catch (const std::exception &) {
-        return std::nullopt; // a screen reader's question is no place for an error box
-    }
-}
-
 void TEntryGrid::OpenEntry(int entry)
 {
     // Queued: the detail window runs modally, and the screen reader that asked must get its answer first.
     QTimer::singleShot(0, this, [this, entry] {
-        if (!m_list.Active() || entry < 0 || entry >= EntryCount())
+        if (!m_list.Active() || entry < 0 || entry >= EntryGridAccessible::EntryCount(*this))
             return;
-        if (entry != CurrentEntry())
+        if (entry != EntryGridAccessible::CurrentEntry(*this))
             Move([&] { m_list.SetRecNo(entry + 1); });
         Q_EMIT DblClick();
     });
@@ -227,33 +114,13 @@ void TEntryGrid::paintEvent(QPaintEvent *event)
     if (gridStyle() != wanted)
         setGridStyle(wanted);
     QTableView::paintEvent(event);
-    if (!fractional)
-        return;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QColor colour = QColor::fromRgba(uint(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-    QPainter painter(viewport());
-    const int columns = model()->columnCount();
-    int right = 0;
-    for (int column = 0; column < columns; ++column) {
-        right = columnViewportPosition(column) + columnWidth(column) - 1;
-        PixelLines::Fill(&painter, QRect(right, 0, 1, viewport()->height()), colour);
-    }
-    for (int row = 0, rows = model()->rowCount(); row < rows; ++row) {
-        const int bottom = rowViewportPosition(row) + rowHeight(row) - 1;
-        if (bottom >= 0 && bottom < viewport()->height())
-            PixelLines::Fill(&painter, QRect(0, bottom, right + 1, 1), colour);
-    }
+    if (fractional)
+        PixelLines::TableLines(*this);
 }
 
 void TEntryGrid::ActiveChanged()
 {
-    // Another list, or none: its cells are new, and so is its current entry, even in the same row.
-    m_announcedEntry = -1;
-    if (QAccessible::isActive()) {
-        QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
-        QAccessible::updateAccessibility(&reset);
-    }
+    m_announcer.ListReplaced();
     Sync(true);
 }
 
@@ -312,43 +179,13 @@ void TEntryGrid::Sync(bool fromTop)
     }
     viewport()->update();
     verticalHeader()->viewport()->update();
-    AnnounceCurrent();
-}
-
-void TEntryGrid::AnnounceCurrent()
-{
-    const int entry = CurrentEntry();
-    if (entry == m_announcedEntry)
-        return;
-    m_announcedEntry = entry;
-    if (hasFocus())
-        SendCurrentFocus();
-}
-
-void TEntryGrid::SendCurrentFocus()
-{
-    const int entry = CurrentEntry();
-    if (entry < 0 || !QAccessible::isActive())
-        return;
-    for (const QAccessible::Event type : {QAccessible::Focus, QAccessible::ActiveDescendantChanged}) {
-        QAccessibleEvent event(this, type);
-        event.setChild(EntryGridAccessible::ChildOfEntry(entry));
-        QAccessible::updateAccessibility(&event);
-    }
+    m_announcer.RowsShown();
 }
 
 void TEntryGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
-    // The grid's own focus event is sent once this handler has returned; the
-    // current cell's must come after it, or a screen reader would stop at the table.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (hasFocus())
-                SendCurrentFocus();
-        },
-        Qt::QueuedConnection);
+    m_announcer.FocusTaken();
 }
 
 void TEntryGrid::UpdateScrollBar()
@@ -573,26 +410,7 @@ void TEntryGrid::ScrollBarDropped(int position)
 bool TEntryGrid::eventFilter(QObject *watched, QEvent *event)
 {
     const auto button = [event] { return static_cast<const QMouseEvent *>(event)->button(); };
-    if (watched == verticalHeader()->viewport()) {
-        // The indicator column is part of the rows: a click there is a click on its row.
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (AcquireFocus(event) && (button() == Qt::LeftButton || button() == Qt::RightButton)) {
-                const QPoint at = static_cast<const QMouseEvent *>(event)->position().toPoint();
-                ClickRow(verticalHeader()->logicalIndexAt(at));
-            }
-            return true;
-        case QEvent::MouseButtonDblClick:
-            if (button() == Qt::LeftButton && AcquireFocus(event))
-                Q_EMIT DblClick();
-            return true;
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
-            return true;
-        default:
-            break;
-        }
-    } else if (watched == horizontalHeader()->viewport()) {
+    if (watched == horizontalHeader()->viewport()) {
         // A press on the title only looks pressed or drags the column's edge; a
         // double-click opens the current entry like anywhere else on the grid.
         if (event->type() == QEvent::MouseButtonDblClick) {

@@ -6,12 +6,10 @@
 // is RecordCount and its position the current entry's number.
 #pragma once
 
-#include "GlossaryEntry.h"
+#include "EntryGridAccessible.h"
 #include "IEntryListObserver.h"
 
 #include <QTableView>
-
-#include <optional>
 
 class TEntryGridModel;
 class TEntryList;
@@ -21,7 +19,6 @@ class TEntryGrid : public QTableView, public IEntryListObserver {
 
 public:
     static constexpr int kTermColumnWidth = 265;
-    static constexpr int kIndicatorWidth = 12;
 
     explicit TEntryGrid(TEntryList &list, QWidget *parent = nullptr);
     ~TEntryGrid() override;
@@ -31,15 +28,9 @@ public:
     // The rows on show and the entry number of the first one.
     const TEntryGridModel &Rows() const { return *m_rows; }
 
-    // For screen readers, which are told of every entry, not only the rows on show.
-    // The number of entries: RecordCount, or one more while a new entry is made.
-    int EntryCount() const;
-    // The current entry, counted from 0; -1 with none.
-    int CurrentEntry() const;
-    // An entry's term and description (counted from 0); outside the window they are
-    // read through the list.
-    QString TermOf(int entry);
-    QString DescriptionOf(int entry);
+    // The list it is a window onto, for what screen readers read of it beyond the window.
+    TEntryList &List() const { return m_list; }
+
     // What a double-click on an entry's row does, for assistive technology: makes
     // the entry current and opens the detail window, once the caller has returned.
     void OpenEntry(int entry);
@@ -71,8 +62,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // An entry (counted from 0) read through the list; none when the read fails.
-    std::optional<TGlossaryEntry> Read(int entry);
     void Sync(bool fromTop);
     void UpdateScrollBar();
     void ScrollBarAction(int action);
@@ -80,14 +69,14 @@ private:
     void ClickRow(int row);
     bool AcquireFocus(const QEvent *event);
     template <typename F> void Move(F &&move);
-    void AnnounceCurrent();
-    void SendCurrentFocus();
 
     TEntryList &m_list;
     TEntryGridModel *m_rows;
     int m_capacity = 0;
+    // Set while the grid itself sets its rows and scroll bar: the bar's value change is no user's drop.
     bool m_syncing = false;
+    // A resize came while the rows were being set: they are set once more for the new height.
     bool m_resyncPending = false;
     int m_wheelDelta = 0;
-    int m_announcedEntry = -1; // the current entry screen readers were last told of
+    TEntryGridAnnouncer m_announcer;
 };

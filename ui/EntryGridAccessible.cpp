@@ -1,21 +1,47 @@
 #include "EntryGridAccessible.h"
 
+#include "AccessiblePart.h"
 #include "EntryGrid.h"
 #include "EntryGridModel.h"
+#include "EntryList.h"
+#include "StoredText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHeaderView>
-#include <QPointer>
-#include <QWindow>
 
+#include <algorithm>
+#include <exception>
+#include <optional>
 #include <unordered_map>
 
 namespace {
 
-QAccessibleInterface *GridInterface(TEntryGrid *grid)
+// An entry (counted from 0) read through the list; none when the read fails.
+std::optional<TGlossaryEntry> Read(const TEntryGrid &grid, int entry)
 {
-    return grid ? QAccessible::queryAccessibleInterface(grid) : nullptr;
+    try {
+        return grid.List().Entry(entry + 1);
+    } catch (const std::exception &) {
+        return std::nullopt; // a screen reader's question is no place for an error box
+    }
+}
+
+// An entry's term: from the rows on show, or read through the list outside them.
+QString TermOf(const TEntryGrid &grid, int entry)
+{
+    const TEntryGridModel &rows = grid.Rows();
+    const int row = entry - (rows.Top() - 1);
+    if (row >= 0 && row < rows.rowCount())
+        return rows.index(row, 0).data().toString();
+    const std::optional<TGlossaryEntry> found = Read(grid, entry);
+    return found ? StoredText::Shown(found->KIF) : QString();
+}
+
+QString DescriptionOf(const TEntryGrid &grid, int entry)
+{
+    const std::optional<TGlossaryEntry> found = Read(grid, entry);
+    return found ? StoredText::Shown(found->LEIRAS) : QString();
 }
 
 // The screen rectangle of an entry's row, empty when the row is not in view.
@@ -29,23 +55,12 @@ QRect EntryRect(const TEntryGrid &grid, int entry)
     return cell.isEmpty() ? QRect() : QRect(grid.viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }
 
-// Shared by the title and the cells, which have no object of their own.
-class TGridPartAccessible : public QAccessibleInterface {
+// Shared by the title and the cells.
+class TGridPartAccessible : public TAccessiblePart<TEntryGrid> {
 public:
-    explicit TGridPartAccessible(TEntryGrid *grid) : m_grid(grid) {}
+    using TAccessiblePart::TAccessiblePart;
 
-    bool isValid() const override { return !m_grid.isNull(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return GridInterface(m_grid); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    void setText(QAccessible::Text, const QString &) override {} // read-only
-
-protected:
-    QPointer<TEntryGrid> m_grid;
+    bool isValid() const override { return !m_owner.isNull(); }
 };
 
 // The one column's title, "Cím".
@@ -55,15 +70,15 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !m_grid)
+        if (t != QAccessible::Name || !m_owner)
             return {};
-        return m_grid->Rows().headerData(0, Qt::Horizontal).toString();
+        return m_owner->Rows().headerData(0, Qt::Horizontal).toString();
     }
     QRect rect() const override
     {
-        if (!m_grid)
+        if (!m_owner)
             return {};
-        const QHeaderView *title = m_grid->horizontalHeader();
+        const QHeaderView *title = m_owner->horizontalHeader();
         const QRect section(title->sectionViewportPosition(0), 0, title->sectionSize(0), title->height());
         return QRect(title->viewport()->mapToGlobal(section.topLeft()), section.size());
     }
@@ -71,7 +86,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        state.invisible = !m_grid || !m_grid->isVisible();
+        state.invisible = !m_owner || !m_owner->isVisible();
         return state;
     }
 };
@@ -90,26 +105,26 @@ public:
 
     int Entry() const { return m_entry; }
 
-    bool isValid() const override { return m_grid && m_entry < m_grid->EntryCount(); }
+    bool isValid() const override { return m_owner && m_entry < EntryGridAccessible::EntryCount(*m_owner); }
     QString text(QAccessible::Text t) const override
     {
-        if (!m_grid)
+        if (!m_owner)
             return {};
         switch (t) {
         case QAccessible::Name:
-            return m_grid->TermOf(m_entry);
+            return TermOf(*m_owner, m_entry);
         case QAccessible::Description:
-            return m_grid->DescriptionOf(m_entry);
+            return DescriptionOf(*m_owner, m_entry);
         default:
             return {};
         }
     }
-    QRect rect() const override { return m_grid ? EntryRect(*m_grid, m_entry) : QRect(); }
+    QRect rect() const override { return m_owner ? EntryRect(*m_owner, m_entry) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        if (!m_grid) {
+        if (!m_owner) {
             state.invalid = true;
             return state;
         }
@@ -117,9 +132,9 @@ public:
         state.focusable = true;
         if (isSelected()) {
             state.selected = true;
-            state.focused = m_grid->hasFocus();
+            state.focused = m_owner->hasFocus();
         }
-        state.invisible = !m_grid->isVisible();
+        state.invisible = !m_owner->isVisible();
         state.offscreen = rect().isEmpty(); // a row outside the window
         return state;
     }
@@ -140,12 +155,12 @@ public:
     }
     void doAction(const QString &name) override
     {
-        if (name == kOpenAction && m_grid)
-            m_grid->OpenEntry(m_entry);
+        if (name == kOpenAction && m_owner)
+            m_owner->OpenEntry(m_entry);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
-    bool isSelected() const override { return m_grid && m_entry == m_grid->CurrentEntry(); }
+    bool isSelected() const override { return m_owner && m_entry == EntryGridAccessible::CurrentEntry(*m_owner); }
     QList<QAccessibleInterface *> columnHeaderCells() const override;
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return 0; }
@@ -209,7 +224,7 @@ public:
     }
     QAccessibleInterface *focusChild() const override
     {
-        const int current = Grid()->CurrentEntry();
+        const int current = EntryGridAccessible::CurrentEntry(*Grid());
         return Grid()->hasFocus() && current >= 0 ? cellAt(current, 0) : nullptr;
     }
 
@@ -226,10 +241,10 @@ public:
         m_cells.emplace(row, id);
         return QAccessible::accessibleInterface(id);
     }
-    int selectedCellCount() const override { return Grid()->CurrentEntry() >= 0 ? 1 : 0; }
+    int selectedCellCount() const override { return EntryGridAccessible::CurrentEntry(*Grid()) >= 0 ? 1 : 0; }
     QList<QAccessibleInterface *> selectedCells() const override
     {
-        const int current = Grid()->CurrentEntry();
+        const int current = EntryGridAccessible::CurrentEntry(*Grid());
         return current >= 0 ? QList<QAccessibleInterface *>{cellAt(current, 0)} : QList<QAccessibleInterface *>{};
     }
     QString columnDescription(int column) const override
@@ -240,15 +255,15 @@ public:
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return selectedCellCount(); }
     int columnCount() const override { return 1; }
-    int rowCount() const override { return Grid()->EntryCount(); }
+    int rowCount() const override { return EntryGridAccessible::EntryCount(*Grid()); }
     QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override
     {
-        const int current = Grid()->CurrentEntry();
+        const int current = EntryGridAccessible::CurrentEntry(*Grid());
         return current >= 0 ? QList<int>{current} : QList<int>{};
     }
     bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int row) const override { return row >= 0 && row == Grid()->CurrentEntry(); }
+    bool isRowSelected(int row) const override { return row >= 0 && row == EntryGridAccessible::CurrentEntry(*Grid()); }
     // The selected row is the list's position, which the grid's own keys and clicks move.
     bool selectRow(int) override { return false; }
     bool selectColumn(int) override { return false; }
@@ -289,4 +304,62 @@ QAccessibleInterface *EntryGridAccessible::Factory(const QString &className, QOb
     if (className == QLatin1StringView(TEntryGrid::staticMetaObject.className()) && object && object->isWidgetType())
         return new TGridAccessible(static_cast<TEntryGrid *>(object));
     return nullptr;
+}
+
+int EntryGridAccessible::EntryCount(const TEntryGrid &grid)
+{
+    const TEntryList &list = grid.List();
+    if (!list.Active())
+        return 0;
+    return std::max(list.RecordCount(), grid.Rows().Top() - 1 + grid.Rows().rowCount());
+}
+
+int EntryGridAccessible::CurrentEntry(const TEntryGrid &grid)
+{
+    const int row = grid.Rows().CurrentRow();
+    return row < 0 ? -1 : grid.Rows().Top() - 1 + row;
+}
+
+void TEntryGridAnnouncer::ListReplaced()
+{
+    m_toldEntry = -1;
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent reset(&m_grid, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&reset);
+    }
+}
+
+void TEntryGridAnnouncer::RowsShown()
+{
+    const int entry = EntryGridAccessible::CurrentEntry(m_grid);
+    if (entry == m_toldEntry)
+        return;
+    m_toldEntry = entry;
+    if (m_grid.hasFocus())
+        SendCurrentFocus();
+}
+
+void TEntryGridAnnouncer::FocusTaken()
+{
+    // The grid's own focus event is sent once its handler has returned; the current
+    // cell's must come after it, or a screen reader would stop at the table.
+    QMetaObject::invokeMethod(
+        &m_grid,
+        [this] {
+            if (m_grid.hasFocus())
+                SendCurrentFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+void TEntryGridAnnouncer::SendCurrentFocus()
+{
+    const int entry = EntryGridAccessible::CurrentEntry(m_grid);
+    if (entry < 0 || !QAccessible::isActive())
+        return;
+    for (const QAccessible::Event type : {QAccessible::Focus, QAccessible::ActiveDescendantChanged}) {
+        QAccessibleEvent event(&m_grid, type);
+        event.setChild(EntryGridAccessible::ChildOfEntry(entry));
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -2,7 +2,9 @@
 
 #include "EntryList.h"
 #include "StoredText.h"
+#include "ThemeColours.h"
 
+#include <QAbstractItemView>
 #include <QColor>
 
 TEntryGridModel::TEntryGridModel(TEntryList &list, QObject *parent) : QAbstractTableModel(parent), m_list(list)
@@ -93,4 +95,21 @@ QVariant TEntryGridModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags TEntryGridModel::flags(const QModelIndex &index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+TEntryGridDelegate::TEntryGridDelegate(QAbstractItemView *view) : QStyledItemDelegate(view), m_view(view)
+{
+}
+
+void TEntryGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The rows' fixed blue, readable on a dark palette too.
+    QPalette &colours = option->palette;
+    colours.setColor(QPalette::Text,
+                     ThemeColours::OnPalette(colours.color(QPalette::Text), colours, colours.color(QPalette::Base)));
+    option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    const auto *rows = qobject_cast<const TEntryGridModel *>(index.model());
+    if (rows && m_view->hasFocus() && index.row() == rows->CurrentRow())
+        option->state |= QStyle::State_Selected | QStyle::State_HasFocus;
 }

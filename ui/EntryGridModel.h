@@ -1,10 +1,11 @@
 // The browse grid's rows: a window onto the entry list holding only the terms
 // the grid can show at once, read through TEntryList::Entry, so scrolling a long
-// list reads no row the user doesn't see.
+// list reads no row the user doesn't see; and how the rows are drawn.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 class TEntryList;
 
@@ -35,4 +36,18 @@ private:
     int m_top = 1;
     QStringList m_terms;
     int m_currentRow = -1;
+};
+
+// How the rows are drawn: in their fixed blue, and the current entry's cell
+// selected while the grid has the focus, no cell otherwise: the grid shows the
+// list's position, not a selection of its own.
+class TEntryGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TEntryGridDelegate(QAbstractItemView *view);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    QAbstractItemView *m_view;
 };

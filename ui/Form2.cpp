@@ -1,12 +1,12 @@
 #include "Form2.h"
 
-#include "AccessibleRoles.h"
 #include "AppFont.h"
 #include "ButtonPicture.h"
 #include "DBNavigator.h"
 #include "EditMenu.h"
 #include "EntryList.h"
 #include "PixelLines.h"
+#include "SpaceWrap.h"
 #include "StoredText.h"
 #include "WindowPlacement.h"
 
@@ -61,7 +61,6 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
                           | Qt::WindowCloseButtonHint),
       m_list(list)
 {
-    AccessibleRoles::Install();
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Találat:"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -86,6 +85,7 @@ TForm2::TForm2(TEntryList &list, QWidget *parent)
     Panel2->setGeometry(0, 73, kClientWidth, 417);
 
     Memo1 = new QPlainTextEdit(Panel2);
+    TSpaceWrapLayout::Install(*Memo1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     // Read-only, but the caret still moves, selects and scrolls.
@@ -133,8 +133,13 @@ void TForm2::ActiveChanged()
 
 void TForm2::DataSetChanged()
 {
+    // The navigator's first and last buttons jump rather than step; a jump to another
+    // entry is told as a step is. A post or a cancel on the same entry says nothing.
+    const int shown = m_shownRecNo;
     ShowTerm();
     ShowDescription();
+    if (m_shownRecNo != shown)
+        AnnounceTerm();
 }
 
 void TForm2::DataSetScrolled(int)
@@ -156,6 +161,7 @@ void TForm2::ShowTerm()
 {
     const std::optional<TGlossaryEntry> entry = m_list.Current();
     const QString term = entry ? StoredText::Shown(entry->KIF) : QString();
+    m_shownRecNo = m_list.RecNo();
     Label1->setText(term);
     // A screen reader names the window and the description box, the one control that
     // takes the focus here, by the term as well: so the title and where-am-I say which
@@ -166,9 +172,9 @@ void TForm2::ShowTerm()
 
 void TForm2::AnnounceTerm()
 {
-    // Only a step of the navigator moves the list while the window is on show. A
+    // Only the navigator moves the list while the window is on show. A
     // screen reader says what newly takes the focus, and Qt's bridge to it reports a
-    // new name without the name itself, so none would say the term the step brought.
+    // new name without the name itself, so none would say the term a button brought.
     // The description box is therefore shown to it as a new object, named by the new
     // term, that takes the focus; the real focus never leaves the box.
     if (!QAccessible::isActive() || !isVisible() || !Memo1->hasFocus())

@@ -52,6 +52,7 @@ private:
 
     TEntryList &m_list;
     bool m_placed = false;
+    int m_shownRecNo = 0; // the position whose term is on show
     QFrame *Panel1;
     QFrame *Panel2;
     QPlainTextEdit *Memo1;

@@ -3,6 +3,9 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QtMath>
 
 namespace PixelLines {
@@ -55,6 +58,28 @@ void Frame(QPainter *painter, const QRect &rect, const QColor &topLeft, const QC
     Fill(painter, QRect(rect.left(), rect.top(), 1, rect.height() - 1), topLeft, Start, thickness);
     Fill(painter, QRect(rect.left() + 1, rect.bottom(), rect.width() - 1, 1), bottomRight, End, thickness);
     Fill(painter, QRect(rect.right(), rect.top() + 1, 1, rect.height() - 1), bottomRight, End, thickness);
+}
+
+void TableLines(QTableView &view)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    const QColor colour =
+        QColor::fromRgba(uint(view.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &view)));
+    QWidget *viewport = view.viewport();
+    QPainter painter(viewport);
+    const int columns = view.model() ? view.model()->columnCount() : 0;
+    const int rows = view.model() ? view.model()->rowCount() : 0;
+    int right = 0;
+    for (int column = 0; column < columns; ++column) {
+        right = view.columnViewportPosition(column) + view.columnWidth(column) - 1;
+        Fill(&painter, QRect(right, 0, 1, viewport->height()), colour);
+    }
+    for (int row = 0; row < rows; ++row) {
+        const int bottom = view.rowViewportPosition(row) + view.rowHeight(row) - 1;
+        if (bottom >= 0 && bottom < viewport->height())
+            Fill(&painter, QRect(0, bottom, right + 1, 1), colour);
+    }
 }
 
 } // namespace PixelLines

@@ -10,6 +10,7 @@
 #include <QRect>
 
 class QPainter;
+class QTableView;
 
 namespace PixelLines {
 
@@ -29,5 +30,9 @@ void Fill(QPainter *painter, const QRect &line, const QColor &colour, TAnchor an
 // `bottomRight`, each line whole and `thickness` device pixels thick (0: the ratio
 // rounded).
 void Frame(QPainter *painter, const QRect &rect, const QColor &topLeft, const QColor &bottomRight, int thickness = 0);
+
+// A table view's lines between its columns and under its rows, whole, in the
+// style's grid colour, over what the view has drawn of its viewport without them.
+void TableLines(QTableView &view);
 
 } // namespace PixelLines

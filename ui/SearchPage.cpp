@@ -1,12 +1,12 @@
 #include "SearchPage.h"
 
-#include "AccessibleRoles.h"
 #include "AppFont.h"
 #include "ButtonPicture.h"
 #include "Dialogs.h"
 #include "EntryList.h"
 #include "Hints.h"
 #include "ScreenCursor.h"
+#include "SearchField.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -95,13 +95,12 @@ QFrame *MakeRule(QWidget *parent, const char *name, int top)
 
 TSearchPage::TSearchPage(TEntryList &list, QWidget *parent) : QWidget(parent), m_list(list)
 {
-    AccessibleRoles::Install();
     setObjectName(QStringLiteral("TabSheet2"));
     setAccessibleName(QStringLiteral("Keresés"));
 
     Label10 = MakeLabel(this, "Label10", QStringLiteral("Keresendő kifejezés:"), QRect(48, 80, 117, 13));
 
-    Edit1 = new QLineEdit(this);
+    Edit1 = new TSearchField(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFont(AppFont::Tahoma(11, true));
     Edit1->setMaxLength(std::numeric_limits<int>::max());

@@ -17,11 +17,14 @@ empty directory, and checks what Orca says:
 - the detail window opened through the current cell's accessible action: its
   title with the term, then the description box named by the term; a step
   through the navigator's "Press" action: the next term; where am I: the term;
-  Orca's title command (Insert+keypad Enter): the title with the term; Alt+F4
-  closes it and the main window is announced again;
+  Orca's title command (Insert+keypad Enter): the title with the term; the
+  last and first buttons through the same action: the last and the first term;
+  Alt+F4 closes it and the main window is announced again; Orca's status bar
+  command: the bar's role, said once;
 - a click on the search tab: the term box's name; Tab, Tab: the two buttons';
-- back to the term box, "tűzfal" typed and the search started with Space on its
-  button; a click on the grid's first row and Down to the entry "Tűzfal": each hit's
+- back to the term box, "tűzfal" typed, Tab to the search button and Shift+Tab
+  back: the whole term, its last letter included; the search started with Space
+  on its button; a click on the grid's first row and Down to the entry "Tűzfal": each hit's
   term spoken with its real letters, never the code page's stand-ins (û for ű).
 
 Then it ends the program with SIGTERM, as a logout does, and checks exit code 0
@@ -54,6 +57,8 @@ GRID_NAME = "Fogalmak"
 OPEN_ACTION = "Megtekintés"
 DETAIL_TITLE = " Találat:"
 NEXT_BUTTON = "Következő rekord"
+LAST_BUTTON = "Utolsó rekord"
+FIRST_BUTTON = "Első rekord"
 SEARCH_TAB = "Keresés"
 SEARCH_CONTROLS = ["Keresendő kifejezés", "Keresés indítása", "Korábbi keresés törlése /alaphelyzet/"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -171,17 +176,19 @@ SEARCHED = "tűzfal"
 
 
 def glossary_facts(database):
-    """The number of entries, the first four terms in the grid's order, and the hits of SEARCHED, as shown."""
+    """The number of entries, the first five entries and the last term in the grid's order, and the hits of
+    SEARCHED, as shown."""
     connection = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
     try:
         count = connection.execute("SELECT COUNT(*) FROM tbl_Data").fetchone()[0]
         first = connection.execute("SELECT KIF, LEIRAS FROM tbl_Data ORDER BY KIF LIMIT 5").fetchall()
+        last = connection.execute("SELECT KIF FROM tbl_Data ORDER BY KIF DESC LIMIT 1").fetchone()[0]
         stored = "%" + SEARCHED.replace("ű", "\u00fb") + "%"
         hits = [row[0].translate(SHOWN) for row in connection.execute(
             "SELECT KIF FROM tbl_Data WHERE KIF LIKE ?1 OR LEIRAS LIKE ?1 ORDER BY KIF", (stored,))]
     finally:
         connection.close()
-    return count, [(term.translate(SHOWN), text.translate(SHOWN)) for term, text in first], hits
+    return count, [(term.translate(SHOWN), text.translate(SHOWN)) for term, text in first], last.translate(SHOWN), hits
 
 
 def interpreter_of(executable):
@@ -215,7 +222,7 @@ def main():
     if missing:
         print(f"FAILED: missing {', '.join(missing)} (run ./setup.sh, which installs them)")
         return 1
-    row_count, entries, hits = glossary_facts(embedded)
+    row_count, entries, last_term, hits = glossary_facts(embedded)
     terms = [term for term, _ in entries]
     if "Tűzfal" not in hits:
         print(f"FAILED: the glossary has no entry 'Tűzfal' among the hits of {SEARCHED!r}: {hits}")
@@ -343,9 +350,23 @@ def main():
             time.sleep(1)  # a second press of KP_Enter soon after the first is another command
             key_then_hear("Insert+KP_Enter", "the title with the term",
                           lambda said: said.strip().startswith(f"{DETAIL_TITLE.strip()} {terms[4]}"))
+            # The last and first buttons jump, and are heard as the steps are.
+            action("button", LAST_BUTTON, "Press")
+            said_last = speech.wait_for(f"the last term {last_term!r}",
+                                        lambda said: said.startswith(f"{last_term} read only text"))
+            action("button", FIRST_BUTTON, "Press")
+            said_first = speech.wait_for(f"the first term {terms[0]!r}",
+                                         lambda said: said.startswith(f"{terms[0]} read only text"))
             run(env, "xdotool", "key", "alt+F4")
             speech.wait_for("the main window again", lambda said: MAIN_TITLE in said)
-            print(f"detail window: opened on {terms[3]!r}, stepped to {terms[4]!r}, closed")
+            # Orca's status bar command (Insert+keypad Enter twice): its role once, then its panels.
+            time.sleep(1)  # not a second press of the title command above
+            run(env, "xdotool", "key", "--delay", "80", "Insert+KP_Enter", "Insert+KP_Enter")
+            said_bar = speech.wait_for("the status bar", lambda said: "statusbar" in said.lower())
+            if said_bar.lower().count("statusbar") != 1 or "llapotsor" in said_bar:
+                raise Failure(f"the status bar was said as {said_bar!r}, its role's word twice")
+            print(f"detail window: opened on {terms[3]!r}, stepped to {terms[4]!r}, "
+                  f"last: {said_last!r}, first: {said_first!r}, closed; status bar: {said_bar!r}")
 
             click("tab", SEARCH_TAB)
             speech.wait_for(repr(SEARCH_CONTROLS[0]), lambda said: SEARCH_CONTROLS[0] in said)
@@ -357,6 +378,11 @@ def main():
             run(env, "xdotool", "key", "shift+Tab", "shift+Tab")
             speech.wait_for(repr(SEARCH_CONTROLS[0]), lambda said: SEARCH_CONTROLS[0] in said)
             run(env, "xdotool", "type", "--delay", "50", SEARCHED)
+            key_then_hear("Tab", repr(SEARCH_CONTROLS[1]), lambda said: SEARCH_CONTROLS[1] in said)
+            # Back in the term box, its text is read whole, selected as Shift+Tab leaves it.
+            key_then_hear("shift+Tab", repr(SEARCH_CONTROLS[0]), lambda said: SEARCH_CONTROLS[0] in said)
+            said_term = speech.wait_for(f"the whole term {SEARCHED!r}", lambda said: SEARCHED in said.split())
+            print(f"term box again: {said_term!r}")
             key_then_hear("Tab", repr(SEARCH_CONTROLS[1]), lambda said: SEARCH_CONTROLS[1] in said)
             run(env, "xdotool", "key", "space")
             wait_for("the browse page after the search", lambda: extents("cell", GRID_NAME))
