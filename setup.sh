@@ -23,12 +23,14 @@ run_packages=(
     librsvg2-bin qt6-translations-l10n fonts-wine fonts-dejavu-core
 )
 # What the tests need besides: formatting, an X server with a window manager and
-# its tools, the desktop and package validators, and a screen reader with its buses.
+# its tools, the desktop and package validators, a screen reader with its buses, and
+# gdk-pixbuf with its SVG loader for Python, which loads the icon as GNOME Shell does.
 test_packages=(
     clang-format qt6-base-private-dev python3
     xvfb openbox x11-utils imagemagick wmctrl xdotool
     desktop-file-utils appstream dpkg-dev file lintian man-db groff-base
     orca speech-dispatcher at-spi2-core dbus-daemon dbus-bin python3-pyatspi libglib2.0-bin
+    python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common
 )
 packages=("${run_packages[@]}")
 if [[ $mode == test ]]; then

@@ -34,6 +34,10 @@ TListQuery List();
 // An entry matches the term as typed or, when the term holds ő ű Ő Ű „ ” or ’,
 // also the term with them in the glossary's stored codes.
 TListQuery Search(const QString &term);
+// The longest LIKE pattern the engine takes, in UTF-8 bytes; a longer one fails the search.
+inline constexpr int kLikePatternLimit = 50000;
+// Whether the engine takes the search for `term`: its pattern within that limit.
+bool SearchFits(const QString &term);
 
 // The look-up of the terminal command and the desktop search is in LookupQuery.h.
 // One entry by its id, for the desktop search's result details.
