@@ -263,7 +263,7 @@ int main(int argc, char **argv)
         const char *label;
         std::vector<double> startMs;
         std::vector<double> cpuMs;
-        std::vector<double> registeredMs;
+        std::vector<double> registeredMs; // from the first paint
         long peakKiB = 0;
         std::vector<std::string> phaseNames;
         std::vector<std::vector<double>> phases; // per phase, the ms it took in each run
@@ -276,7 +276,7 @@ int main(int argc, char **argv)
             kind.startMs.push_back(sample.startMs);
             kind.cpuMs.push_back(sample.cpuMs);
             if (sample.registeredMs > 0)
-                kind.registeredMs.push_back(sample.registeredMs);
+                kind.registeredMs.push_back(sample.registeredMs - sample.startMs);
             kind.peakKiB = std::max(kind.peakKiB, sample.peakKiB);
             double previous = 0;
             for (std::size_t m = 0; m <= sample.marks.size(); ++m) {
@@ -320,8 +320,8 @@ int main(int argc, char **argv)
     if (app.registeredMs.empty())
         std::printf("  on the session bus: never (no bus, or the name held by another run)\n");
     else
-        std::printf("  on the session bus as the application: %.1f ms (%zu of %d runs)\n", Median(app.registeredMs),
-                    app.registeredMs.size(), runs);
+        std::printf("  on the session bus as the application: %.1f ms after the first paint (%zu of %d runs)\n",
+                    Median(app.registeredMs), app.registeredMs.size(), runs);
     const TSample idleApp = Run(argv[0], "app", idleSeconds);
     const TSample idleBare = Run(argv[0], "bare", idleSeconds);
     std::printf("  CPU in %d idle seconds: tarvolin %.1f ms, bare window %.1f ms\n", idleSeconds, idleApp.idleCpuMs,
