@@ -163,15 +163,16 @@ int Child(const char *mode, int idleSeconds, int argc, char **argv)
     TGlossaryStore store;
     TForm1 form1(store);
     Mark("form1");
-    TFirstPaint probe(&form1, idleSeconds);
-    form1.show();
-    Mark("show");
-    // As main() does; after the phases above, since it registers after the first paint.
+    // As main() has it, registering in the turn after the first paint; made before the
+    // probe, whose filter then sees that paint first and reports it before the bus is asked.
     TApplicationBus applicationBus(form1);
     QObject::connect(&applicationBus, &TApplicationBus::registered, [] {
         std::printf("registered %lld\n", NowNs());
         std::fflush(stdout);
     });
+    TFirstPaint probe(&form1, idleSeconds);
+    form1.show();
+    Mark("show");
     return QApplication::exec();
 }
 
