@@ -14,11 +14,13 @@
 
 #include <QApplication>
 #include <QDBusVariant>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -55,6 +57,7 @@ private:
     std::optional<TGlossaryStore> m_store;
     std::optional<TForm1> m_form;
     std::optional<TApplicationBus> m_bus;
+    QTemporaryDir m_noBus;
 
     TShown Shown()
     {
@@ -72,7 +75,12 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { AppFont::Install(); }
+    void initTestCase()
+    {
+        AppFont::Install();
+        // No session bus for these calls, the developer's own least of all: a bus that is not there.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(m_noBus.path()) + "/no-bus");
+    }
 
     void init()
     {
@@ -90,6 +98,15 @@ private Q_SLOTS:
         m_form.reset();
         m_store.reset();
         m_dir.reset();
+    }
+
+    // Without a session bus the program runs on, its actions unreached but intact.
+    void runsWithoutABus()
+    {
+        QVERIFY(!m_bus->Register());
+        QVERIFY(!m_bus->Registered());
+        Act(u"show-entry"_s, Text(QString::number(kFirewall)));
+        QCOMPARE(Shown().term, u"Tűzfal"_s);
     }
 
     void showEntryMovesTheListThere()
