@@ -222,7 +222,7 @@ def inner(prefix, home, runtime, shell_dir, database):
         gnome.call(SP + "ActivateResult", f"'{firewall[0]}'", "['tűzfal']", "0")
         gnome.call(SP + "LaunchSearch", "['dmz']", "0")
         time.sleep(1)
-        application.call(FA + "Activate", "{}")  # answered after the provider's calls have come
+        application.call(FA + "Activate", "{}")  # the program busy with nothing else: the provider's calls are in
         check([w for w, t in windows(os.environ) if DETAIL_TITLE in t] == detail, "the detail window went")
         subprocess.run(["wmctrl", "-i", "-c", detail[0]], timeout=10)
         wait_for("the detail window to close",
