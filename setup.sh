@@ -41,8 +41,9 @@ run_packages=(
 )
 # What the tests need besides: formatting, an X server with a window manager, its
 # tools and a settings manager (to change the desktop's scale under the window),
-# the desktop and package validators, a screen reader with its buses, and two
-# desktop themes' palettes (Qt's GTK 3 theme, qt6ct).
+# the desktop and package validators, a screen reader with its buses, two desktop
+# themes' palettes (Qt's GTK 3 theme, qt6ct), and gdk-pixbuf with its SVG loader for
+# Python, which loads the icon as GNOME Shell does.
 # The formatting is checked with clang-format 14 alone, which Debian 13 no longer has
 # (there the check is skipped): other versions format the same file differently.
 test_packages=(
@@ -51,6 +52,7 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file lintian man-db groff-base
     orca speech-dispatcher at-spi2-core dbus-daemon dbus-bin python3-pyatspi libglib2.0-bin
     qt6-gtk-platformtheme qt6ct
+    python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common
 )
 [[ $release == debian:12 ]] && test_packages+=(clang-format-14)
 packages=("${run_packages[@]}")

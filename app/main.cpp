@@ -1,5 +1,6 @@
 // The program's entry: the application, its fonts and the main window, then
 // the message loop.
+#include "ApplicationBus.h"
 #include "Form1.h"
 #include "GlossaryStore.h"
 #include "ScreenFit.h"
@@ -28,5 +29,8 @@ int main(int argc, char **argv)
     form1.show(); // opens the glossary first; a failed start has shown its message
     if (form1.Terminated())
         return form1.ExitCode();
+    // Takes the application's name once the window is painted: the desktop's later
+    // launches come to this window. The program still takes no arguments.
+    TApplicationBus applicationBus(form1);
     return QApplication::exec();
 }

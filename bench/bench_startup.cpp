@@ -7,6 +7,7 @@
 //   build/bench/bench_startup [runs] [idle-seconds]
 // Uses the platform Qt picks (set DISPLAY for a real X server, or it falls back
 // to QT_QPA_PLATFORM=offscreen).
+#include "ApplicationBus.h"
 #include "Form1.h"
 #include "GlossaryStore.h"
 #include "ScreenFit.h"
@@ -164,6 +165,13 @@ int Child(const char *mode, int idleSeconds, int argc, char **argv)
     TForm1 form1(store);
     TScreenFit::Follow(&form1);
     Mark("form1");
+    // As main() has it, registering in the turn after the first paint; made before the
+    // probe, whose filter then sees that paint first and reports it before the bus is asked.
+    TApplicationBus applicationBus(form1);
+    QObject::connect(&applicationBus, &TApplicationBus::registered, [] {
+        std::printf("registered %lld\n", NowNs());
+        std::fflush(stdout);
+    });
     TFirstPaint probe(&form1, idleSeconds);
     form1.show();
     Mark("show");
@@ -173,7 +181,8 @@ int Child(const char *mode, int idleSeconds, int argc, char **argv)
 struct TSample {
     double startMs = 0;
     double idleCpuMs = 0;
-    double cpuMs = 0; // by all threads, up to the first paint
+    double cpuMs = 0;        // by all threads, up to the first paint
+    double registeredMs = 0; // until the application's name is on the bus; 0 when it never was
     long peakKiB = 0;
     std::vector<std::pair<std::string, double>> marks; // phase, ms since process start
 };
@@ -218,6 +227,10 @@ TSample Run(const char *self, const char *mode, int idleSeconds)
             long long at = 0;
             words >> at;
             sample.startMs = double(at - started) / 1e6;
+        } else if (key == "registered") {
+            long long at = 0;
+            words >> at;
+            sample.registeredMs = double(at - started) / 1e6;
         } else if (key == "cpu-ms") {
             words >> sample.cpuMs;
         } else if (key == "idle-cpu-ms") {
@@ -253,6 +266,7 @@ int main(int argc, char **argv)
         const char *label;
         std::vector<double> startMs;
         std::vector<double> cpuMs;
+        std::vector<double> registeredMs; // from the first paint
         long peakKiB = 0;
         std::vector<std::string> phaseNames;
         std::vector<std::vector<double>> phases; // per phase, the ms it took in each run
@@ -264,6 +278,8 @@ int main(int argc, char **argv)
             const TSample sample = Run(argv[0], kind.mode, 0);
             kind.startMs.push_back(sample.startMs);
             kind.cpuMs.push_back(sample.cpuMs);
+            if (sample.registeredMs > 0)
+                kind.registeredMs.push_back(sample.registeredMs - sample.startMs);
             kind.peakKiB = std::max(kind.peakKiB, sample.peakKiB);
             double previous = 0;
             for (std::size_t m = 0; m <= sample.marks.size(); ++m) {
@@ -304,6 +320,11 @@ int main(int argc, char **argv)
     std::printf("  shown, working copy written: tarvolin %.1f ms, bare frame %.1f ms (tarvolin %.2fx, +%.1f MiB)\n",
                 shownMs(app), shownMs(frame), shownMs(app) / shownMs(frame),
                 double(app.peakKiB - frame.peakKiB) / 1024.0);
+    if (app.registeredMs.empty())
+        std::printf("  on the session bus: never (no bus, or the name held by another run)\n");
+    else
+        std::printf("  on the session bus as the application: %.1f ms after the first paint (%zu of %d runs)\n",
+                    Median(app.registeredMs), app.registeredMs.size(), runs);
     const TSample idleApp = Run(argv[0], "app", idleSeconds);
     const TSample idleBare = Run(argv[0], "bare", idleSeconds);
     std::printf("  CPU in %d idle seconds: tarvolin %.1f ms, bare window %.1f ms\n", idleSeconds, idleApp.idleCpuMs,

@@ -265,6 +265,27 @@ void TEntryList::SetRecNo(int recNo)
     Notify([](IEntryListObserver &o) { o.DataSetChanged(); });
 }
 
+bool TEntryList::Locate(std::int64_t az)
+{
+    RequireActive("Locate");
+    for (int row = 0;; ++row) {
+        if (row == int(m_rows.size()) && !FetchBatch())
+            return false;
+        if (m_rows[std::size_t(row)].AZ == az) {
+            SetRecNo(row + 1);
+            return true;
+        }
+    }
+}
+
+bool TEntryList::Contains(std::int64_t az)
+{
+    TBusyScope busy(m_busy);
+    TSqlStatement select(m_connection, Statements::kSelectEntry);
+    select.Bind(1, az);
+    return select.Step();
+}
+
 void TEntryList::Edit()
 {
     RequireActive("Edit");

@@ -43,6 +43,11 @@ public:
     // 1-based; -1 while a new entry is being made, 0 with no current entry.
     int RecNo() const;
     void SetRecNo(int recNo);
+    // Makes the entry with that id the current one, as a move does; false, and
+    // nothing moved, when the current list does not hold it.
+    bool Locate(std::int64_t az);
+    // Whether the glossary holds an entry with that id, whatever the list shows.
+    bool Contains(std::int64_t az);
     // At the first entry by opening or First, or a step back found none before it; also on an empty list.
     bool Bof() const { return m_bof; }
     // At the last entry by Last, or a step on found none after it; also on an empty list.

@@ -28,4 +28,10 @@ TListQuery Search(const QString &term)
             same ? QStringList{typed} : QStringList{typed, stored}};
 }
 
+bool SearchFits(const QString &term)
+{
+    // The stored form is never longer than the term as typed, so the typed pattern decides.
+    return term.toUtf8().size() + 2 <= kLikePatternLimit;
+}
+
 } // namespace Statements

@@ -34,9 +34,16 @@ TListQuery List();
 // An entry matches the term as typed or, when the term holds ő ű Ő Ű „ ” or ’,
 // also the term with them in the glossary's stored codes.
 TListQuery Search(const QString &term);
+// The longest LIKE pattern the engine takes, in UTF-8 bytes; a longer one fails the search.
+inline constexpr int kLikePatternLimit = 50000;
+// Whether the engine takes the search for `term`: its pattern within that limit.
+bool SearchFits(const QString &term);
 
 // The look-up of the terminal command and the desktop search, which matches by
 // other rules, is in LookupRule.h and ImageLookup.h.
+
+// One entry by its id, for a desktop's request to show it.
+inline const QString kSelectEntry = QStringLiteral("Select KIF, LEIRAS, AZ from tbl_Data where AZ = ?1");
 
 inline const QString kUpdateDescription = QStringLiteral("UPDATE tbl_Data SET LEIRAS = ?1 WHERE AZ = ?2");
 inline const QString kInsertDescription = QStringLiteral("INSERT INTO tbl_Data (LEIRAS) VALUES (?1)");

@@ -5,9 +5,10 @@
 #include "StoredCodes.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDir>
-#include <QProcess>
+#include <QDBusPendingCallWatcher>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -91,11 +92,9 @@ std::optional<std::int64_t> ParseId(const QString &id)
 
 } // namespace
 
-TSearchProvider::TSearchProvider(const QByteArray &image, QString program, std::chrono::milliseconds idle,
-                                 QObject *parent)
+TSearchProvider::TSearchProvider(const QByteArray &image, std::chrono::milliseconds idle, QObject *parent)
     : QObject(parent), m_image(image),
-      m_lookup(reinterpret_cast<const unsigned char *>(m_image.constData()), std::size_t(m_image.size())),
-      m_program(std::move(program))
+      m_lookup(reinterpret_cast<const unsigned char *>(m_image.constData()), std::size_t(m_image.size()))
 {
     qDBusRegisterMetaType<QList<QVariantMap>>();
     qDBusRegisterMetaType<TRemoteMatch>();
@@ -122,9 +121,10 @@ QStringList TSearchProvider::Ids(const QStringList &words)
 QStringList TSearchProvider::Narrowed(const QStringList &previous, const QStringList &words)
 {
     const std::set<QString> before(previous.begin(), previous.end());
-    QStringList ids = Ids(words);
-    ids.removeIf([&before](const QString &id) { return !before.contains(id); });
-    return ids;
+    const QStringList ids = Ids(words);
+    QStringList kept = ids;
+    kept.removeIf([&before](const QString &id) { return !before.contains(id); });
+    return kept.isEmpty() ? ids : kept;
 }
 
 QList<QVariantMap> TSearchProvider::Metas(const QStringList &ids)
@@ -172,13 +172,22 @@ QList<TRemoteMatch> TSearchProvider::Matches(const QString &query)
     return matches;
 }
 
-void TSearchProvider::Launch()
+void TSearchProvider::Activate(const QString &action, const QString &parameter)
 {
     Touch();
-    // Started from the home, as the desktop starts programs; the launcher then moves it
-    // into the runtime directory, so its working copy never lands in this service's own.
-    if (!QProcess::startDetached(m_program, {}, QDir::homePath()))
-        std::fprintf(stderr, "tarvolin-search-provider: cannot start %s\n", qPrintable(m_program));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral(TARVOLIN_APP_ID), QStringLiteral(TARVOLIN_APP_OBJECT_PATH),
+                                       QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+    call << action << QVariantList{parameter} << QVariantMap(); // the parameter as av: [<'594'>]
+    // The answer comes when the program has done it, or D-Bus gives up starting it;
+    // the desktop is answered at once, and a failure goes to the journal.
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [action](QDBusPendingCallWatcher *done) {
+        if (done->isError())
+            std::fprintf(stderr, "tarvolin-search-provider: %s: %s\n", qPrintable(action),
+                         qPrintable(done->error().message()));
+        done->deleteLater();
+    });
 }
 
 TShellSearchAdaptor::TShellSearchAdaptor(TSearchProvider *provider)
@@ -201,15 +210,14 @@ QList<QVariantMap> TShellSearchAdaptor::GetResultMetas(const QStringList &identi
     return m_provider->Metas(identifiers);
 }
 
-void TShellSearchAdaptor::ActivateResult(const QString &, const QStringList &, uint)
+void TShellSearchAdaptor::ActivateResult(const QString &identifier, const QStringList &, uint)
 {
-    // The program takes no arguments: it opens on its list, not on this entry.
-    m_provider->Launch();
+    m_provider->Activate(QStringLiteral("show-entry"), identifier);
 }
 
-void TShellSearchAdaptor::LaunchSearch(const QStringList &, uint)
+void TShellSearchAdaptor::LaunchSearch(const QStringList &terms, uint)
 {
-    m_provider->Launch();
+    m_provider->Activate(QStringLiteral("search"), terms.join(u' '));
 }
 
 TRunnerAdaptor::TRunnerAdaptor(TSearchProvider *provider) : QDBusAbstractAdaptor(provider), m_provider(provider)
@@ -227,7 +235,7 @@ QList<TRemoteMatch> TRunnerAdaptor::Match(const QString &query)
     return m_provider->Matches(query);
 }
 
-void TRunnerAdaptor::Run(const QString &, const QString &)
+void TRunnerAdaptor::Run(const QString &matchId, const QString &)
 {
-    m_provider->Launch();
+    m_provider->Activate(QStringLiteral("show-entry"), matchId);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The glossary in the desktop's own search: GNOME Shell's search provider and a
-// KRunner runner over one look-up, on one object of the session bus. Activating a
-// result starts the program; after a while with no call the service leaves.
+// KRunner runner over one look-up, on one object of the session bus. A chosen result
+// is shown by the program, which D-Bus starts when it does not run; after a while
+// with no call the service leaves.
 #pragma once
 
 #include "ImageLookup.h"
@@ -45,27 +46,27 @@ public:
     // How many matches KRunner gets at most: its list shows no more.
     static constexpr int kRunnerMatches = 20;
 
-    // `program` is what activating a result starts; `idle` how long the service
-    // waits for the next call before it leaves the event loop.
-    TSearchProvider(const QByteArray &image, QString program, std::chrono::milliseconds idle,
-                    QObject *parent = nullptr);
+    // `idle` is how long the service waits for the next call before it leaves the event loop.
+    TSearchProvider(const QByteArray &image, std::chrono::milliseconds idle, QObject *parent = nullptr);
 
     // The ids of the hits, best first, each the entry's AZ in decimal; when nothing
     // matches, those of the near misses. Empty words are no words.
     QStringList Ids(const QStringList &words);
+    // The hits among `previous`; a fresh search when it holds none of them (GNOME Shell
+    // asks with an empty list after it cancelled the call before).
     QStringList Narrowed(const QStringList &previous, const QStringList &words);
     // Ids are decimal digits only: " 12", "12 " or "+5" name no entry.
     QList<QVariantMap> Metas(const QStringList &ids);
     QList<TRemoteMatch> Matches(const QString &query);
-    // Starts the program as its desktop entry does: no arguments, in the home directory.
-    void Launch();
+    // Asks the program for one of its actions over the bus (org.freedesktop.Application);
+    // D-Bus starts it, through its launcher, when it does not run. Never waits for it.
+    void Activate(const QString &action, const QString &parameter);
     // Every call puts off leaving.
     void Touch() { m_idle.start(); }
 
 private:
     QByteArray m_image;    // what the look-up reads in place
     TImageLookup m_lookup; // answers in UTF-8; the conversions to Qt's strings are here
-    QString m_program;
     QTimer m_idle;
 };
 

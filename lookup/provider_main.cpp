@@ -62,12 +62,9 @@ int main(int argc, char **argv)
     const std::optional<QByteArray> image = EmbeddedGlossary();
     if (!image)
         return Fail(QStringLiteral("the glossary is missing from the program"));
-    // It starts the program as the desktop entry does: through the launcher installed
-    // beside it, which runs it in the user's runtime directory, not in the home folder.
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolin-launch");
     std::optional<TSearchProvider> provider;
     try {
-        provider.emplace(*image, program, idle);
+        provider.emplace(*image, idle);
     } catch (const TLookupError &error) {
         return Fail(QString::fromUtf8(error.what()));
     }

@@ -150,6 +150,12 @@ void TSearchPage::BitBtn1Click()
     });
 }
 
+void TSearchPage::Search(const QString &term)
+{
+    Edit1->setText(term);
+    BitBtn1Click();
+}
+
 void TSearchPage::BitBtn2Click()
 {
     Dialogs::Guarded(this, [this] {

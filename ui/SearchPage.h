@@ -21,6 +21,8 @@ public:
     void InitSearchTab();
 
     void BitBtn1Click();
+    // `term` typed into the term box and the search button pressed.
+    void Search(const QString &term);
     void BitBtn2Click();
 
 Q_SIGNALS:

@@ -5,8 +5,10 @@ found through the files GNOME Shell and KRunner read, started by D-Bus when firs
 called by name on a session bus of its own (dbus-run-session), and called with
 gdbus exactly as GNOME Shell and KRunner call it. Checks the result sets and their
 narrowing, the metas, a KRunner match, that activating starts the program through
-the launcher beside it, as the desktop entry does, so that it runs in the user's
-runtime directory, that it leaves when idle, and that it writes nothing into its
+the application's name, which D-Bus starts through the launcher, as the desktop
+does, so that it runs in the user's runtime directory; that a subsearch after a
+cancelled call is a fresh search, that gdk-pixbuf loads the icon, that it leaves
+when idle, and that it writes nothing into its
 current directory or the home directory.
 
 Usage: search_provider.py CMAKE BUILD-DIR
@@ -24,6 +26,25 @@ import time
 
 SKIP = 77
 IDLE_MS = 1500  # the provider's idle time here; the desktop's is 30 s
+
+
+# Loads an SVG icon with gdk-pixbuf at GNOME Shell's sizes and prints each size loaded.
+PIXBUF = """
+import sys, gi
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf
+for size in (16, 24, 32, 96):
+    pixbuf = GdkPixbuf.Pixbuf.new_from_file_at_size(sys.argv[1], size, size)
+    print(f"{pixbuf.get_width()}x{pixbuf.get_height()}")
+"""
+
+
+def python_with_gi():
+    """This interpreter, or the system's, whichever has python3-gi."""
+    for candidate in (sys.executable, "/usr/bin/python3"):
+        if os.access(candidate, os.X_OK) and subprocess.run([candidate, "-c", "import gi"], capture_output=True).returncode == 0:
+            return candidate
+    raise AssertionError("no Python with gi (python3-gi)")
 
 
 def gdbus_value(text):
@@ -220,18 +241,40 @@ def inner(prefix, home, runtime, record):
     check([m[1] for m in krunner.call(KR + "Match", "'  hard   disk '")[0]] == ["HDD"], "KRunner's hard disk")
     check(krunner.call(KR + "Actions") == ([],), "KRunner's actions")
 
-    # Activating starts the program through the launcher beside the provider, as the
-    # desktop entry does: it runs in the runtime directory, not in the home.
+    # A subsearch after a cancelled call comes with an empty previous list, or one of
+    # another search: either is answered as a fresh search.
+    check(gnome.call(SP + "GetSubsearchResultSet", "@as []", "['cpu']") == (cpu,), "a subsearch of nothing")
+    check(gnome.call(SP + "GetSubsearchResultSet", strings(firewall), "['cpu']") == (cpu,), "an unrelated subsearch")
+
+    # Activating asks the program by its application name, which D-Bus starts through
+    # the launcher beside the provider, as the desktop does: in the runtime directory.
+    # The stand-in never takes the name, so each call starts it anew once the last has failed.
     def launches():
         return open(record).read().splitlines() if os.path.exists(record) else []
 
+    def launched(count, what):
+        check(wait_for(lambda: len(launches()) == count, 10), f"{what} started nothing")
+        stub = int(launches()[-1].rsplit("pid=", 1)[1])
+        check(wait_for(lambda: not os.path.exists(f"/proc/{stub}"), 10), "the stand-in stays")
+        time.sleep(0.3)  # for D-Bus to see its activation fail
+
     gnome.call(SP + "ActivateResult", f"'{cpu[0]}'", "['cpu']", "0")
-    check(wait_for(lambda: len(launches()) == 1, 10), "ActivateResult started nothing")
+    launched(1, "ActivateResult")
     krunner.call(KR + "Run", f"'{term[0]}'", "''")
-    check(wait_for(lambda: len(launches()) == 2, 10), "Run started nothing")
+    launched(2, "Run")
     gnome.call(SP + "LaunchSearch", "['cpu']", "0")
-    check(wait_for(lambda: len(launches()) == 3, 10), "LaunchSearch started nothing")
-    check(launches() == [f"{runtime} args=0"] * 3, f"the program was started as {launches()}")
+    launched(3, "LaunchSearch")
+    check([line.rsplit(" pid=", 1)[0] for line in launches()] == [f"{runtime} args=0"] * 3,
+          f"the program was started as {launches()}")
+
+    # The icon the results show, as GNOME Shell loads it: gdk-pixbuf at the sizes it asks for.
+    icon = os.path.join(share, "icons/hicolor/scalable/apps", first["gicon"] + ".svg")
+    # GNOME's data directories hold the MIME database by which gdk-pixbuf tells an SVG.
+    loaded = subprocess.run([python_with_gi(), "-c", PIXBUF, icon], capture_output=True, text=True,
+                            env=dict(os.environ, XDG_DATA_DIRS=share + ":/usr/local/share:/usr/share"))
+    print(loaded.stdout.strip())
+    check(loaded.returncode == 0 and loaded.stdout.split() == ["16x16", "24x24", "32x32", "96x96"],
+          f"gdk-pixbuf cannot load the icon: {loaded.stderr.strip()[-300:]}")
 
     # It leaves on its own once nobody asks.
     check(wait_for(lambda: daemon("NameHasOwner", name, quiet=True) == (False,), IDLE_MS / 1000 + 15),
@@ -266,11 +309,13 @@ def main():
             print(done.stdout + done.stderr)
             return 1
         # The program the launcher starts, in place of the real one (which would need a
-        # display): it notes where it was started and with how many arguments.
+        # display): it notes where it was started and with how many arguments, and fails,
+        # so that D-Bus gives up the activation at once (after a clean exit it would wait,
+        # taking it for a service that went into the background).
         record = os.path.join(notes, "launches")
         program = os.path.join(prefix, "bin/tarvolin")
         with open(program, "w") as stub:
-            stub.write(f'#!/bin/sh\necho "$(pwd) args=$#" >> "{record}"\n')
+            stub.write(f'#!/bin/sh\necho "$(pwd) args=$# pid=$$" >> "{record}"\nexit 3\n')
         os.chmod(program, 0o755)
 
         environment = {k: v for k, v in os.environ.items()

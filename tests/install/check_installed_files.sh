@@ -63,14 +63,20 @@ if [[ -n $entry ]]; then
         || fail "the metainfo does not launch $id.desktop"
 fi
 
-# D-Bus starts the search provider by the full path its service file names, which
-# must be the one installed under this prefix; the desktop's files name its bus.
+# D-Bus starts the search provider, and the program for the desktop, by the full path
+# their service files name, which must be the one installed under this prefix; the
+# desktop's files name the provider's bus, and the desktop entry the program's.
 for service in "$prefix"/share/dbus-1/services/*.service; do
     [[ -e $service ]] || continue
     exec_line=$(sed -n 's/^Exec=//p' "$service")
-    [[ $exec_line == "$prefix/bin/tarvolin-search-provider" ]] || fail "$service: Exec=$exec_line"
     name=$(sed -n 's/^Name=//p' "$service")
     [[ $(basename "$service" .service) == "$name" ]] || fail "$service is not named after its bus name $name"
+    if [[ -n $entry && $name == "$(basename "$entry" .desktop)" ]]; then
+        [[ $exec_line == "$prefix/bin/tarvolin-launch" ]] || fail "$service: Exec=$exec_line"
+        grep -qx 'DBusActivatable=true' "$entry" || fail "the desktop entry is not D-Bus activatable"
+        continue
+    fi
+    [[ $exec_line == "$prefix/bin/tarvolin-search-provider" ]] || fail "$service: Exec=$exec_line"
     grep -qx "BusName=$name" "$prefix"/share/gnome-shell/search-providers/*.ini || fail "GNOME Shell is not told $name"
     grep -qx "X-Plasma-DBusRunner-Service=$name" "$prefix"/share/krunner/dbusplugins/*.desktop \
         || fail "KRunner is not told $name"
