@@ -169,7 +169,7 @@ private Q_SLOTS:
             << exec("INSERT INTO t VALUES (1)") << u"UNIQUE constraint failed: t.a"_s << QByteArray("t.db") << 1;
 
         // What a user meets on the disk is said in Hungarian, the engine's words after it.
-        const auto inWords = [](const char *words, const char *engine) {
+        const auto inWords = [](const char *words, const char *engine) -> QString {
             return QString::fromUtf8(words) + u".\n(Az adatbázis-kezelő üzenete: "_s + QString::fromUtf8(engine) + u')';
         };
         QTest::newRow("database full") << TAction([](TSqlConnection &connection, const QByteArray &) {
