@@ -82,6 +82,8 @@ std::optional<QString> TGlossaryStore::Open()
     // Everything from here on works in this directory, not through its name, which
     // whoever may write its parent could hand to another directory meanwhile.
     const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_prdir.isEmpty() && directory >= 0)
+        m_prdir = NameNow(directory, {}); // as getcwd does not name a removed directory
 
     std::optional<QByteArray> resource;
     try {

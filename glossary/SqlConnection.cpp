@@ -36,7 +36,9 @@ QByteArray InDirectory(int directory, const QByteArray &name)
 // would resolve the descriptor's link into the directory's name as it reads now,
 // and whoever renames directories could then put another one in its place; the
 // system resolves the link to the very directory that was opened, whatever its
-// name has become, and it is never longer than a short name.
+// name has become, and it is never longer than a short name. (The file's own
+// descriptor cannot serve: the default layer opens every file with O_NOFOLLOW,
+// which refuses the link itself.)
 sqlite3_vfs *Layer(bool verbatim)
 {
     const auto make = [](const char *layerName, decltype(sqlite3_vfs::xFullPathname) fullPathname) -> sqlite3_vfs * {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -33,7 +32,7 @@ QByteArray NameOf(int attempt)
     return QByteArray("Data-").append(digits, end - digits).append(".db");
 }
 
-// The longest of them with a side file's suffix, and its terminating zero.
+// Room for the longest of them ("Data-1000.db") and its terminating zero.
 constexpr std::size_t kMaxNameSize = 32;
 
 // Past this many entries, looking up each of the program's names costs less

@@ -95,11 +95,18 @@ int Injected(const char *function, size_t size)
     return g_error;
 }
 
-// Whether `path` names one of the program's copies: its last part is Data*.db.
+bool IsCopy(int fd);
+
+// Whether `path` names one of the program's copies: its last part is Data*.db, or
+// it is a descriptor's link to one.
 bool IsCopy(const char *path)
 {
     if (!path)
         return false;
+    int fd = -1;
+    char rest = 0;
+    if (std::sscanf(path, "/proc/self/fd/%d%c", &fd, &rest) == 1)
+        return IsCopy(fd);
     const char *slash = std::strrchr(path, '/');
     const std::string_view name(slash ? slash + 1 : path);
     return name.starts_with("Data") && name.ends_with(".db");
@@ -114,7 +121,7 @@ bool IsCopy(int fd)
     if (length <= 0)
         return false;
     target[length] = '\0';
-    return IsCopy(target);
+    return target[0] == '/' && IsCopy(target);
 }
 
 // Injected, for a call that counts only when it concerns a copy.
