@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -25,8 +26,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-
-#include <QFile>
 
 #include <cstdio>
 #include <exception>
