@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -288,11 +290,25 @@ bool TForm1::ConfirmExit()
     return Dialogs::AskYesNo(this, kExitCaption, kExitQuestion);
 }
 
+void TForm1::CloseStore(bool askedByUser)
+{
+    const std::optional<QString> stays = m_store.Close();
+    if (!stays)
+        return;
+    // The program's only file outlives it: say where, so that it can be removed by hand.
+    if (askedByUser) {
+        Dialogs::ShowMessage(this, StoreMessages::kStays + QLatin1Char('\n') + *stays);
+    } else {
+        const QByteArray line = "tarvolin: " + StoreMessages::kStays.toLocal8Bit() + ' ' + QFile::encodeName(*stays);
+        std::fprintf(stderr, "%s\n", line.constData());
+    }
+}
+
 void TForm1::Kilps1Click()
 {
     Dialogs::Guarded(this, [this] {
         if (ConfirmExit()) {
-            m_store.Close();
+            CloseStore(true);
             Terminate();
         }
         SetHintPanel(QString());
@@ -315,7 +331,7 @@ void TForm1::FormClose(QCloseEvent *event)
         return;
     }
     SetHintPanel(QString());
-    Dialogs::Guarded(this, [this] { m_store.Close(); });
+    Dialogs::Guarded(this, [this] { CloseStore(true); });
     event->accept();
     Terminate();
 }
@@ -326,7 +342,7 @@ void TForm1::EndSession()
         return; // already on its way out, the store closed if it was to be
     SetHintPanel(QString());
     try {
-        m_store.Close();
+        CloseStore(false); // no one may be there to answer a box
     } catch (const std::exception &) {
         // Shutdown ignores failures: a working copy that cannot be deleted stays.
     }

@@ -70,6 +70,9 @@ private:
     bool ConfirmExit();
     void SetHintPanel(const QString &text);
     void Terminate(int exitCode = 0);
+    // Closes the store; a working copy that stays is told of, in a box when the
+    // user asked to leave, else on the standard error.
+    void CloseStore(bool askedByUser);
     void CreateMenu();
     void CreatePages();
     void CreateStatusBar();

@@ -10,9 +10,54 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QList>
 #include <QLocale>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// Qt's messages while the application object connects to the display.
+struct THeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QtMessageHandler g_previousHandler = nullptr;
+QList<THeldMessage> g_held;
+
+void Pass(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
+}
+
+// Without a display Qt explains in several English lines which platform plugins
+// it tried, then aborts. Said instead in one line, and ended as a failed start.
+void WhileConnecting(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("tarvolin: nincs képernyő, amelyen az ablak megjelenhetne (nem érhető el grafikus "
+                   "munkamenet; DISPLAY vagy WAYLAND_DISPLAY kell)\n",
+                   stderr);
+        std::fflush(stderr);
+        ::_exit(1); // nothing is written yet; nothing of Qt's half-made state is to be torn down
+    }
+    // The platform plugin's reasons come before its fatal message: held until it is known whether one comes.
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
+        g_held.append({type, context.category, text});
+        return;
+    }
+    Pass(type, context, text);
+}
+
+} // namespace
 
 TStartup::TStartup()
 {
@@ -26,10 +71,17 @@ TStartup::TStartup()
     // desktop's global menu would not leave it. Said before any bar exists, this
     // also spares the start-up the search for a global menu service.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    g_previousHandler = qInstallMessageHandler(WhileConnecting);
 }
 
 void TStartup::Look()
 {
+    // Connected: what the platform plugin said goes out as it would have.
+    qInstallMessageHandler(g_previousHandler);
+    for (const THeldMessage &message : std::exchange(g_held, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        Pass(message.type, context, message.text);
+    }
     AppStyle::Install();
     AppIdentity::Install(); // desktop file name and window icon
     // The standard buttons (Yes, No, OK) in the desktop's language, as the system's own boxes have them.

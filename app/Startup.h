@@ -10,7 +10,8 @@
 class TStartup {
 public:
     // The settings of the whole process, made before the application object exists,
-    // and the font configuration's reading started on another core.
+    // and the font configuration's reading started on another core. Until Look, a
+    // start with no display to connect to ends with one line and exit code 1.
     TStartup();
 
     TStartup(const TStartup &) = delete;

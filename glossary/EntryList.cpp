@@ -112,8 +112,11 @@ void TEntryList::Close()
     Notify([](IEntryListObserver &o) { o.ActiveChanged(); });
 }
 
+// A search or a reset leaves editing as a move does: typed text is written, not
+// dropped, and a write that fails stops it with the text still pending.
 void TEntryList::ShowAll()
 {
+    LeaveEdit();
     Close();
     m_query = Statements::List();
     Open();
@@ -121,6 +124,7 @@ void TEntryList::ShowAll()
 
 void TEntryList::Search(const QString &term)
 {
+    LeaveEdit();
     Close();
     m_query = Statements::Search(term);
     Open();

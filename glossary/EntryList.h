@@ -26,7 +26,10 @@ public:
     TEntryList &operator=(const TEntryList &) = delete;
 
     void Open();
+    // Drops a pending edit unwritten: for the end of the run.
     void Close();
+    // Both leave editing first as a move does (pending input written, or the error
+    // of that write thrown and nothing else done), then replace the statement.
     void ShowAll();
     void Search(const QString &term);
 

@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QResource>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +21,27 @@ QByteArray CurrentDirectory()
     return directory;
 }
 
-bool IsRegularFile(const QByteArray &path)
+bool IsRegularFile(int directory, const QByteArray &name)
 {
     struct stat info {};
-    return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode);
+    int rc;
+    do
+        rc = ::fstatat(directory, name.constData(), &info, 0);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 && S_ISREG(info.st_mode);
+}
+
+// The directory's name as the system reads it now, which a rename since the start
+// has changed; the name it had at the start when it cannot be read.
+QByteArray NameNow(int directory, const QByteArray &atStart)
+{
+    QByteArray name(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length =
+        ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(directory)).constData(), name.data(), name.size());
+    if (length <= 0 || length >= name.size() || name.front() != '/')
+        return atStart;
+    name.truncate(length);
+    return name;
 }
 
 } // namespace
@@ -59,6 +79,11 @@ QString TGlossaryStore::WorkingCopyPath() const
 std::optional<QString> TGlossaryStore::Open()
 {
     m_prdir = CurrentDirectory();
+    // Everything from here on works in this directory, not through its name, which
+    // whoever may write its parent could hand to another directory meanwhile.
+    const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_prdir.isEmpty() && directory >= 0)
+        m_prdir = NameNow(directory, {}); // as getcwd does not name a removed directory
 
     std::optional<QByteArray> resource;
     try {
@@ -69,35 +94,43 @@ std::optional<QString> TGlossaryStore::Open()
     if (!resource)
         return StoreMessages::kResource;
 
-    // With the current directory gone there is nowhere to write.
-    const bool written = !m_prdir.isEmpty() && m_workingCopy.Create(m_prdir, *resource);
-    resource.reset(); // released whether the write succeeded or not
-    if (!written)
+    const bool written = directory >= 0 && m_workingCopy.Create(directory, m_prdir, *resource);
+    if (directory >= 0)
+        ::close(directory); // the working copy keeps a descriptor of its own
+    resource.reset();       // released whether the write succeeded or not
+    if (!written) {
+        m_workingCopy.Remove(); // a file made before the failure, checked as ever
         return StoreMessages::kWrite;
-    const QByteArray &path = m_workingCopy.Path();
-    WorkingCopyReady(path);
+    }
+    WorkingCopyReady(m_workingCopy.Path());
 
-    if (!IsRegularFile(path))
-        return StoreMessages::kMissing;
+    // A start that fails from here on takes its copy away before its message shows.
+    const auto failed = [this](const QString &message) {
+        m_entryList.Close();
+        FDConnection1.Close();
+        m_workingCopy.Remove();
+        return std::optional<QString>(message);
+    };
+    if (!IsRegularFile(m_workingCopy.Directory(), m_workingCopy.Name()))
+        return failed(StoreMessages::kMissing);
 
     try {
         Connect();
     } catch (...) {
-        FDConnection1.Close();
-        return StoreMessages::kConnect;
+        return failed(StoreMessages::kConnect);
     }
 
     try {
         m_entryList.ShowAll();
     } catch (...) {
-        return StoreMessages::kQuery;
+        return failed(StoreMessages::kQuery);
     }
     return std::nullopt;
 }
 
 void TGlossaryStore::Connect()
 {
-    FDConnection1.Open(m_workingCopy.Path());
+    FDConnection1.OpenIn(m_workingCopy.Directory(), m_workingCopy.Name());
     // The page cache holds the whole 32-page file, so it is read from disk once.
     FDConnection1.Exec(QStringLiteral("PRAGMA cache_size = 500"));
     // The copy is this run's alone: the lock, once taken, is kept until the end,
@@ -110,9 +143,17 @@ void TGlossaryStore::Connect()
     FDConnection1.Exec(QStringLiteral("PRAGMA foreign_keys = On"));
 }
 
-void TGlossaryStore::Close()
+std::optional<QString> TGlossaryStore::Close()
 {
     m_entryList.Close();
     FDConnection1.Close();
-    m_workingCopy.Remove();
+    if (m_workingCopy.Path().isEmpty())
+        return std::nullopt;
+    const QByteArray shown = NameNow(m_workingCopy.Directory(), m_prdir);
+    if (m_workingCopy.Remove())
+        return std::nullopt;
+    QByteArray path = shown;
+    if (!path.endsWith('/'))
+        path.append('/');
+    return QFile::decodeName(path.append(m_workingCopy.Name()));
 }

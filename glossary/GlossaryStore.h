@@ -24,6 +24,8 @@ inline const QString kWrite = QStringLiteral("Hiba történt - 2 !");
 inline const QString kMissing = QStringLiteral("Nem található az adatállomány !");
 inline const QString kConnect = QStringLiteral("Adatállomány nem nyitható meg !");
 inline const QString kQuery = QStringLiteral("Lekérdezés nem hajtható végre !");
+// At exit, followed by the path of the copy that stays.
+inline const QString kStays = QStringLiteral("Az adatállomány nem törölhető, megmaradt !");
 } // namespace StoreMessages
 
 class TGlossaryStore {
@@ -35,8 +37,10 @@ public:
 
     // Runs the start-up steps; stops at the first failure and returns its message.
     [[nodiscard]] std::optional<QString> Open();
-    // Closes the list and the connection, then deletes the working copy this run wrote.
-    void Close();
+    // Closes the list and the connection, then deletes the working copy this run
+    // wrote. The copy's path, as its directory is named now, when it could not be
+    // deleted and stays.
+    std::optional<QString> Close();
 
     TEntryList &EntryList() { return m_entryList; }
     // For display: the names as text. The store itself works on the system's bytes.
@@ -54,7 +58,7 @@ private:
     void Connect();
 
     TResourceLoader m_loader;
-    QByteArray m_prdir;         // as getcwd gives it: not necessarily valid UTF-8
+    QByteArray m_prdir;         // as getcwd gives it: for display only, not necessarily valid UTF-8
     TWorkingCopy m_workingCopy; // outlives the connection, whose file it is
     TSqlConnection FDConnection1;
     TEntryList m_entryList{FDConnection1};

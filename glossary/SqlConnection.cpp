@@ -17,26 +17,40 @@ sqlite3_vfs *Base(sqlite3_vfs *self)
     return static_cast<sqlite3_vfs *>(self->pAppData);
 }
 
+// The name the dir-relative layer below opens `name` by in the directory open as `directory`.
+QByteArray InDirectory(int directory, const QByteArray &name)
+{
+    return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(directory) + '/' + name;
+}
+
 // The engine's default file layer caps a full path at 512 bytes, while the system
-// takes PATH_MAX. This layer is the default one with the system's limit; every
+// takes PATH_MAX. These layers are the default one with the system's limit; every
 // call goes to the default layer with that layer's own object, so none of its
 // buffers sized by the limit ever sees the larger one. Opening a rollback journal
 // or a write-ahead log, the default layer copies the database's name into a stack
 // buffer of 512 bytes: such a file with a longer name is refused instead, so a
 // database there is written with the journal off or not at all.
-sqlite3_vfs *LongPathVfs()
+//
+// The second layer takes names made by InDirectory as they are. The default layer
+// would resolve the descriptor's link into the directory's name as it reads now,
+// and whoever renames directories could then put another one in its place; the
+// system resolves the link to the very directory that was opened, whatever its
+// name has become, and it is never longer than a short name. (The file's own
+// descriptor cannot serve: the default layer opens every file with O_NOFOLLOW,
+// which refuses the link itself.)
+sqlite3_vfs *Layer(bool verbatim)
 {
-    static sqlite3_vfs *const vfs = []() -> sqlite3_vfs * {
+    const auto make = [](const char *layerName, decltype(sqlite3_vfs::xFullPathname) fullPathname) -> sqlite3_vfs * {
         sqlite3_vfs *base = sqlite3_vfs_find(nullptr);
         if (!base)
             return nullptr;
-        static sqlite3_vfs layer{};
-        layer.iVersion = qMin(base->iVersion, 2);
-        layer.szOsFile = base->szOsFile;
-        layer.mxPathname = qMax(base->mxPathname, PATH_MAX);
-        layer.zName = "tarvolin-longpath";
-        layer.pAppData = base;
-        layer.xOpen = [](sqlite3_vfs *self, const char *name, sqlite3_file *file, int flags, int *outFlags) {
+        auto *layer = new sqlite3_vfs{}; // registered for the process's life
+        layer->iVersion = qMin(base->iVersion, 2);
+        layer->szOsFile = base->szOsFile;
+        layer->mxPathname = qMax(base->mxPathname, PATH_MAX);
+        layer->zName = layerName;
+        layer->pAppData = base;
+        layer->xOpen = [](sqlite3_vfs *self, const char *name, sqlite3_file *file, int flags, int *outFlags) {
             if ((flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) && name
                 && std::strlen(name) > size_t(Base(self)->mxPathname)) {
                 file->pMethods = nullptr; // what the engine takes for a file never opened
@@ -44,40 +58,93 @@ sqlite3_vfs *LongPathVfs()
             }
             return Base(self)->xOpen(Base(self), name, file, flags, outFlags);
         };
-        layer.xDelete = [](sqlite3_vfs *self, const char *name, int syncDir) {
+        layer->xDelete = [](sqlite3_vfs *self, const char *name, int syncDir) {
             return Base(self)->xDelete(Base(self), name, syncDir);
         };
-        layer.xAccess = [](sqlite3_vfs *self, const char *name, int flags, int *result) {
+        layer->xAccess = [](sqlite3_vfs *self, const char *name, int flags, int *result) {
             return Base(self)->xAccess(Base(self), name, flags, result);
         };
-        layer.xFullPathname = [](sqlite3_vfs *self, const char *name, int size, char *out) {
-            return Base(self)->xFullPathname(Base(self), name, size, out);
-        };
-        layer.xDlOpen = [](sqlite3_vfs *self, const char *name) { return Base(self)->xDlOpen(Base(self), name); };
-        layer.xDlError = [](sqlite3_vfs *self, int size, char *out) { Base(self)->xDlError(Base(self), size, out); };
-        layer.xDlSym = [](sqlite3_vfs *self, void *library, const char *symbol) {
+        layer->xFullPathname = fullPathname;
+        layer->xDlOpen = [](sqlite3_vfs *self, const char *name) { return Base(self)->xDlOpen(Base(self), name); };
+        layer->xDlError = [](sqlite3_vfs *self, int size, char *out) { Base(self)->xDlError(Base(self), size, out); };
+        layer->xDlSym = [](sqlite3_vfs *self, void *library, const char *symbol) {
             return Base(self)->xDlSym(Base(self), library, symbol);
         };
-        layer.xDlClose = [](sqlite3_vfs *self, void *library) { Base(self)->xDlClose(Base(self), library); };
-        layer.xRandomness = [](sqlite3_vfs *self, int size, char *out) {
+        layer->xDlClose = [](sqlite3_vfs *self, void *library) { Base(self)->xDlClose(Base(self), library); };
+        layer->xRandomness = [](sqlite3_vfs *self, int size, char *out) {
             return Base(self)->xRandomness(Base(self), size, out);
         };
-        layer.xSleep = [](sqlite3_vfs *self, int microseconds) { return Base(self)->xSleep(Base(self), microseconds); };
-        layer.xCurrentTime = [](sqlite3_vfs *self, double *now) { return Base(self)->xCurrentTime(Base(self), now); };
-        layer.xGetLastError = [](sqlite3_vfs *self, int size, char *out) {
+        layer->xSleep = [](sqlite3_vfs *self, int microseconds) {
+            return Base(self)->xSleep(Base(self), microseconds);
+        };
+        layer->xCurrentTime = [](sqlite3_vfs *self, double *now) { return Base(self)->xCurrentTime(Base(self), now); };
+        layer->xGetLastError = [](sqlite3_vfs *self, int size, char *out) {
             return Base(self)->xGetLastError(Base(self), size, out);
         };
-        layer.xCurrentTimeInt64 = [](sqlite3_vfs *self, sqlite3_int64 *now) {
+        layer->xCurrentTimeInt64 = [](sqlite3_vfs *self, sqlite3_int64 *now) {
             return Base(self)->xCurrentTimeInt64(Base(self), now);
         };
-        return sqlite3_vfs_register(&layer, 0) == SQLITE_OK ? &layer : nullptr;
-    }();
-    return vfs;
+        if (sqlite3_vfs_register(layer, 0) == SQLITE_OK)
+            return layer;
+        delete layer;
+        return nullptr;
+    };
+    static sqlite3_vfs *const longPath =
+        make("tarvolin-longpath", [](sqlite3_vfs *self, const char *name, int size, char *out) {
+            return Base(self)->xFullPathname(Base(self), name, size, out);
+        });
+    static sqlite3_vfs *const inDirectory =
+        make("tarvolin-indirectory", [](sqlite3_vfs *, const char *name, int size, char *out) {
+            const std::size_t length = std::strlen(name);
+            if (length >= std::size_t(size))
+                return SQLITE_CANTOPEN;
+            std::memcpy(out, name, length + 1);
+            return SQLITE_OK;
+        });
+    return verbatim ? inDirectory : longPath;
+}
+
+// The engine's text for the failures a user meets on the disk, in the interface's
+// language; the engine's own words follow as a detail.
+QString InWords(int code, const char *engineText)
+{
+    const char *words = nullptr;
+    switch (code & 0xff) {
+    case SQLITE_IOERR:
+        words = "Lemezhiba: az adatállomány írása vagy olvasása nem sikerült";
+        break;
+    case SQLITE_FULL:
+        words = "Az adatállomány vagy a lemez megtelt";
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        words = "Az adatállományt más folyamat zárolja";
+        break;
+    case SQLITE_READONLY:
+        words = "Az adatállomány csak olvasható, nem írható";
+        break;
+    case SQLITE_CANTOPEN:
+        words = "Az adatállomány nem nyitható meg";
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        words = "Az adatállomány sérült";
+        break;
+    case SQLITE_NOMEM:
+        words = "Nincs elég memória";
+        break;
+    default:
+        return QString::fromUtf8(engineText);
+    }
+    return QStringLiteral("%1.\n(Az adatbázis-kezelő üzenete: %2)")
+        .arg(QString::fromUtf8(words), QString::fromUtf8(engineText));
 }
 
 [[noreturn]] void ThrowFrom(sqlite3 *db)
 {
-    throw TGlossaryError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
+    if (!db)
+        throw TGlossaryError(InWords(SQLITE_NOMEM, sqlite3_errstr(SQLITE_NOMEM)));
+    throw TGlossaryError(InWords(sqlite3_extended_errcode(db), sqlite3_errmsg(db)));
 }
 
 // Whether `text` holds no statement: only blanks, semicolons and comments, where a
@@ -196,15 +263,27 @@ void TSqlConnection::Open(const QString &path, TOpenMode mode)
 
 void TSqlConnection::Open(const QByteArray &nativePath, TOpenMode mode)
 {
+    OpenWith(nativePath, mode, Layer(false));
+}
+
+void TSqlConnection::OpenIn(int directory, const QByteArray &name, TOpenMode mode)
+{
+    if (!Layer(true))
+        throw TGlossaryError(InWords(SQLITE_CANTOPEN, sqlite3_errstr(SQLITE_CANTOPEN)));
+    OpenWith(InDirectory(directory, name), mode, Layer(true));
+}
+
+void TSqlConnection::OpenWith(const QByteArray &name, TOpenMode mode, const sqlite3_vfs *vfs)
+{
     Close();
     sqlite3 *db = nullptr;
-    const sqlite3_vfs *vfs = LongPathVfs();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
     if (mode == TOpenMode::ReadWriteCreate)
         flags |= SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(nativePath.constData(), &db, flags, vfs ? vfs->zName : nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, vfs ? vfs->zName : nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            db ? InWords(sqlite3_extended_errcode(db), sqlite3_errmsg(db)) : InWords(rc, sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         throw TGlossaryError(message);
     }

@@ -1,5 +1,6 @@
 // A thin RAII layer over the SQLite C API: one connection, prepared statements,
-// every value bound, every return code checked and turned into TGlossaryError.
+// every value bound, every return code checked and turned into TGlossaryError
+// (what a user meets on the disk said in Hungarian, the engine's text after it).
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_vfs;
 
 class TSqlConnection;
 
@@ -57,6 +59,9 @@ public:
     void Open(const QString &path, TOpenMode mode = TOpenMode::ReadWrite);
     // The same for a path in the system's own bytes, which need not be valid UTF-8.
     void Open(const QByteArray &nativePath, TOpenMode mode = TOpenMode::ReadWrite);
+    // The same for the file `name` in the directory open as `directory`: the very
+    // directory, whatever its name has become since it was opened.
+    void OpenIn(int directory, const QByteArray &name, TOpenMode mode = TOpenMode::ReadWrite);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 
@@ -67,6 +72,8 @@ public:
 private:
     // The handle stays inside this layer: statements are made from the connection.
     friend class TSqlStatement;
+
+    void OpenWith(const QByteArray &name, TOpenMode mode, const sqlite3_vfs *vfs);
 
     sqlite3 *m_db = nullptr;
 };

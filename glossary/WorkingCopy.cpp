@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -23,31 +22,18 @@ namespace {
 // How many other names are tried when "Data.db" is taken, before giving up.
 constexpr int kMaxAlternatives = 1000;
 
-// The program's own names in one directory: "Data.db", "Data-1.db", ... Built in
-// one buffer, since start-up looks at every one of them.
-class TNames {
-public:
-    explicit TNames(const QByteArray &directory) : m_path(directory)
-    {
-        if (!m_path.endsWith('/'))
-            m_path.append('/');
-        m_directoryLength = m_path.size();
-    }
+// The program's own names: "Data.db", "Data-1.db", ...
+QByteArray NameOf(int attempt)
+{
+    if (attempt == 0)
+        return QByteArrayLiteral("Data.db");
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, attempt).ptr;
+    return QByteArray("Data-").append(digits, end - digits).append(".db");
+}
 
-    const QByteArray &At(int attempt)
-    {
-        m_path.truncate(m_directoryLength);
-        if (attempt == 0)
-            return m_path.append("Data.db");
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, attempt).ptr;
-        return m_path.append("Data-").append(digits, end - digits).append(".db");
-    }
-
-private:
-    QByteArray m_path;
-    qsizetype m_directoryLength = 0;
-};
+// Room for the longest of them ("Data-1000.db") and its terminating zero.
+constexpr std::size_t kMaxNameSize = 32;
 
 // Past this many entries, looking up each of the program's names costs less
 // than reading on through the directory.
@@ -73,16 +59,21 @@ int AttemptOf(std::string_view name)
 // The attempts whose names stand in `directory`, found in one read of it rather
 // than a thousand lookups of names that are almost never there. Every attempt
 // when the directory cannot be read, or is too big to read whole.
-std::vector<int> AttemptsPresent(const QByteArray &directory)
+std::vector<int> AttemptsPresent(int directory)
 {
     const auto every = [] {
         std::vector<int> attempts(kMaxAlternatives + 1);
         std::iota(attempts.begin(), attempts.end(), 0);
         return attempts;
     };
-    DIR *dir = ::opendir(directory.constData());
-    if (!dir)
+    // A descriptor of its own: reading moves the offset of the one it was opened from.
+    const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
         return every();
+    }
     std::vector<int> present;
     int entries = 0;
     errno = 0;
@@ -109,18 +100,19 @@ template <typename Call> auto Retried(Call call)
 
 // Whatever cannot be shown absent counts as present: a name is taken by a file,
 // a directory, a link, or a directory entry we may not look at.
-bool Stands(const QByteArray &path)
+bool Stands(int directory, const QByteArray &name)
 {
     struct stat info {};
-    return Retried([&] { return ::lstat(path.constData(), &info); }) == 0 || errno != ENOENT;
+    return Retried([&] { return ::fstatat(directory, name.constData(), &info, AT_SYMLINK_NOFOLLOW); }) == 0
+           || errno != ENOENT;
 }
 
 // A journal, log or shared-memory file of the engine beside `path` is played back
 // or deleted by the engine when it opens `path`; such a name is not ours to use.
-bool SideFileStands(const QByteArray &path)
+bool SideFileStands(int directory, const QByteArray &name)
 {
     for (const char *suffix : TWorkingCopy::kSideSuffixes)
-        if (Stands(QByteArray(path).append(suffix)))
+        if (Stands(directory, QByteArray(name).append(suffix)))
             return true;
     return false;
 }
@@ -130,22 +122,32 @@ bool SameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// What a name in the directory stands for, seen from the file Create made.
+enum class TNamed { kThatFile, kOther, kUnknown };
+
 // Safe in a signal handler.
-bool StillNames(const char *path, dev_t device, ino_t inode)
+TNamed Named(int directory, const char *name, dev_t device, ino_t inode)
 {
     struct stat info {};
-    return Retried([&] { return ::lstat(path, &info); }) == 0 && S_ISREG(info.st_mode) && info.st_dev == device
-           && info.st_ino == inode;
+    if (Retried([&] { return ::fstatat(directory, name, &info, AT_SYMLINK_NOFOLLOW); }) != 0)
+        return errno == ENOENT ? TNamed::kOther : TNamed::kUnknown;
+    return S_ISREG(info.st_mode) && info.st_dev == device && info.st_ino == inode ? TNamed::kThatFile : TNamed::kOther;
 }
 
-bool StillNames(const QByteArray &path, const struct stat &file)
+TNamed Named(int directory, const QByteArray &name, const struct stat &file)
 {
-    return StillNames(path.constData(), file.st_dev, file.st_ino);
+    return Named(directory, name.constData(), file.st_dev, file.st_ino);
 }
 
-void Unlink(const char *path)
+bool StillNames(int directory, const QByteArray &name, const struct stat &file)
 {
-    Retried([&] { return ::unlink(path); });
+    return Named(directory, name, file) == TNamed::kThatFile;
+}
+
+// Safe in a signal handler.
+bool Unlink(int directory, const char *name)
+{
+    return Retried([&] { return ::unlinkat(directory, name, 0); }) == 0;
 }
 
 // What RemoveAtOnce needs, in memory that is never freed or moved. One copy of
@@ -155,19 +157,21 @@ void Unlink(const char *path)
 enum : int { kFree, kFilling, kArmed, kRemoving };
 struct TArmedCopy {
     std::atomic<int> state{kFree};
-    char path[PATH_MAX] = {};
+    int directory = -1;
+    char name[kMaxNameSize] = {};
     dev_t device = 0;
     ino_t inode = 0;
 };
 TArmedCopy g_armed;
 static_assert(std::atomic<int>::is_always_lock_free, "used in signal handlers");
 
-bool Arm(const QByteArray &path, const struct stat &file)
+bool Arm(int directory, const QByteArray &name, const struct stat &file)
 {
     int expected = kFree;
-    if (path.size() >= qsizetype(sizeof g_armed.path) || !g_armed.state.compare_exchange_strong(expected, kFilling))
+    if (name.size() >= qsizetype(sizeof g_armed.name) || !g_armed.state.compare_exchange_strong(expected, kFilling))
         return false;
-    std::memcpy(g_armed.path, path.constData(), std::size_t(path.size()) + 1);
+    g_armed.directory = directory;
+    std::memcpy(g_armed.name, name.constData(), std::size_t(name.size()) + 1);
     g_armed.device = file.st_dev;
     g_armed.inode = file.st_ino;
     g_armed.state.store(kArmed);
@@ -240,19 +244,19 @@ int Lock(int fd, int operation)
 // cut short while it was written. One that no live run holds and that is still
 // the embedded glossary, or its first bytes, holds nothing of anyone's: it goes.
 // A copy that differs anywhere may hold a user's edits and stays.
-void RemoveIfOrphan(const QByteArray &path, QByteArrayView bytes)
+void RemoveIfOrphan(int directory, const QByteArray &name, QByteArrayView bytes)
 {
     struct stat seen {};
-    if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_size > bytes.size()
-        || SideFileStands(path))
+    if (::fstatat(directory, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)
+        || seen.st_size > bytes.size() || SideFileStands(directory, name))
         return;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(directory, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat opened {};
     if (::fstat(fd, &opened) == 0 && SameFile(opened, seen) && Lock(fd, LOCK_EX | LOCK_NB) == 0
-        && HoldsPrefixOf(fd, bytes) && StillNames(path, opened))
-        Unlink(path.constData());
+        && HoldsPrefixOf(fd, bytes) && StillNames(directory, name, opened))
+        Unlink(directory, name.constData());
     ::close(fd);
 }
 
@@ -263,7 +267,7 @@ TWorkingCopy::~TWorkingCopy()
     Release();
 }
 
-void TWorkingCopy::Release()
+void TWorkingCopy::ReleaseFile()
 {
     if (m_armed) {
         int expected = kArmed;
@@ -276,41 +280,57 @@ void TWorkingCopy::Release()
     m_identified = false;
 }
 
-bool TWorkingCopy::Create(const QByteArray &directory, QByteArrayView bytes)
+void TWorkingCopy::Release()
 {
-    TNames names(directory);
-    for (const int attempt : AttemptsPresent(directory))
-        RemoveIfOrphan(names.At(attempt), bytes);
+    ReleaseFile();
+    if (m_directory >= 0)
+        ::close(m_directory);
+    m_directory = -1;
+}
+
+bool TWorkingCopy::Create(int directory, const QByteArray &shownDirectory, QByteArrayView bytes)
+{
+    Release();
+    m_directory = Retried([&] { return ::fcntl(directory, F_DUPFD_CLOEXEC, 0); });
+    if (m_directory < 0)
+        return false;
+    for (const int attempt : AttemptsPresent(m_directory))
+        RemoveIfOrphan(m_directory, NameOf(attempt), bytes);
 
     // Created exclusively, never following a link: whatever already stands at a
     // name (file, directory, symbolic link, side file) is left alone.
     for (int attempt = 0; attempt <= kMaxAlternatives; ++attempt) {
-        const QByteArray path = names.At(attempt);
-        if (SideFileStands(path))
+        const QByteArray name = NameOf(attempt);
+        if (SideFileStands(m_directory, name))
             continue;
-        const int fd =
-            Retried([&] { return ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666); });
+        const int fd = Retried([&] {
+            return ::openat(m_directory, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        });
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return false;
         }
         m_fd = fd;
-        m_path = path;
+        m_name = name;
+        m_path = shownDirectory;
+        if (!m_path.endsWith('/'))
+            m_path.append('/');
+        m_path.append(name);
         // Without its identity the file cannot be told from one put in its place,
         // so it stays; empty and unlocked, the next start takes it away.
         if (Retried([&] { return ::fstat(fd, &m_identity); }) != 0)
             return false;
         m_identified = true;
-        m_armed = Arm(path, m_identity);
+        m_armed = Arm(m_directory, name, m_identity);
         // Waits only while another run's start looks at this still empty file.
         if (Lock(fd, LOCK_EX) != 0) {
             Remove();
             return false;
         }
         // That start may have taken it for the empty copy of a killed run and deleted it.
-        if (!StillNames(path, m_identity)) {
-            Release();
+        if (!StillNames(m_directory, name, m_identity)) {
+            ReleaseFile();
             continue;
         }
         if (WriteAll(fd, bytes))
@@ -322,32 +342,46 @@ bool TWorkingCopy::Create(const QByteArray &directory, QByteArrayView bytes)
     return false;
 }
 
-void TWorkingCopy::Remove()
+bool TWorkingCopy::Remove()
 {
     if (m_fd < 0)
-        return;
+        return true;
+    bool gone = true;
     {
         const TSignalsHeld held;
         if (m_armed) {
             int expected = kArmed;
             if (!g_armed.state.compare_exchange_strong(expected, kRemoving))
-                return; // a signal handler on another thread deletes it and ends the process
+                return true; // a signal handler on another thread deletes it and ends the process
         }
-        if (m_identified && StillNames(m_path, m_identity))
-            Unlink(m_path.constData());
+        if (!m_identified) {
+            gone = false;
+        } else {
+            switch (Named(m_directory, m_name, m_identity)) {
+            case TNamed::kThatFile:
+                gone = Unlink(m_directory, m_name.constData());
+                break;
+            case TNamed::kOther:
+                break; // deleted or replaced by someone else: nothing of ours stands
+            case TNamed::kUnknown:
+                gone = false;
+                break;
+            }
+        }
         if (m_armed)
             g_armed.state.store(kFree);
         m_armed = false;
     }
     Release();
+    return gone;
 }
 
 void TWorkingCopy::RemoveAtOnce() noexcept
 {
     int expected = kArmed;
     if (g_armed.state.compare_exchange_strong(expected, kRemoving)) {
-        if (StillNames(g_armed.path, g_armed.device, g_armed.inode))
-            Unlink(g_armed.path);
+        if (Named(g_armed.directory, g_armed.name, g_armed.device, g_armed.inode) == TNamed::kThatFile)
+            Unlink(g_armed.directory, g_armed.name);
         return;
     }
     // Remove is deleting it on another thread, with signals held there: a moment

@@ -221,27 +221,72 @@ private Q_SLOTS:
         QCOMPARE(f.recorder.Take(), (QStringList{u"UpdateData"_s, u"Editing"_s, u"Changed"_s, u"Scrolled 1"_s}));
     }
 
-    void editThenCloseDrops_data()
+    // A search or a reset writes the pending description first, as a move does; a
+    // write that fails stops it, the edit still pending. Only Close, the end of the
+    // run, drops it.
+    void editThenSearchOrReset_data()
     {
-        QTest::addColumn<bool>("search");
-        QTest::newRow("search") << true;
-        QTest::newRow("show all") << false;
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("search") << u"search"_s << true;
+        QTest::newRow("show all") << u"show all"_s << true;
+        QTest::newRow("search, the write refused") << u"search"_s << false;
+        QTest::newRow("show all, the write refused") << u"show all"_s << false;
+        QTest::newRow("close") << u"close"_s << true;
     }
 
-    void editThenCloseDrops()
+    void editThenSearchOrReset()
     {
-        QFETCH(bool, search);
+        QFETCH(QString, then);
+        QFETCH(bool, writable);
         TListFixture f(ThreeRows());
         f.list->ShowAll();
         f.list->Edit();
-        f.list->SetDescription(u"eldobandó"_s);
-        if (search)
-            f.list->Search(QString());
-        else
+        f.list->SetDescription(u"átírt"_s);
+        if (!writable)
+            f.connection.Exec(u"PRAGMA query_only = 1"_s);
+        const QString queryBefore = f.list->QueryText();
+        f.recorder.Take();
+        const auto notified = [&f] {
+            QStringList notes = f.recorder.Take();
+            notes.removeAll(u"Begin"_s);
+            notes.removeAll(u"End"_s);
+            return notes;
+        };
+        QString error;
+        try {
+            if (then == u"search")
+                f.list->Search(u"Alfa"_s);
+            else if (then == u"show all")
+                f.list->ShowAll();
+            else
+                f.list->Close();
+        } catch (const TGlossaryError &e) {
+            error = e.message();
+        }
+        if (!writable) {
+            QCOMPARE(error, u"Az adatállomány csak olvasható, nem írható.\n"
+                            u"(Az adatbázis-kezelő üzenete: attempt to write a readonly database)"_s);
+            QCOMPARE(f.list->State(), TDataSetState::dsEdit);
+            QCOMPARE(f.list->Current()->LEIRAS, u"átírt"_s);
+            QCOMPARE(f.list->QueryText(), queryBefore); // nothing else was done
+            QCOMPARE(notified(), (QStringList{u"UpdateData"_s, u"UpdateData"_s}));
+            QCOMPARE(f.StoredDescription(2), u"első"_s);
+            f.connection.Exec(u"PRAGMA query_only = 0"_s);
+            f.list->Next(); // the same edit, written once the file takes it
+            QCOMPARE(f.StoredDescription(2), u"átírt"_s);
+            return;
+        }
+        QVERIFY(error.isEmpty());
+        QCOMPARE(f.StoredDescription(2), then == u"close" ? u"első"_s : u"átírt"_s);
+        if (then != u"close") {
+            QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
+            QCOMPARE(notified().mid(0, 3), (QStringList{u"UpdateData"_s, u"UpdateData"_s, u"Editing"_s}));
             f.list->ShowAll();
-        QCOMPARE(f.StoredDescription(2), u"első"_s);
-        QCOMPARE(f.list->Current()->LEIRAS, u"első"_s);
-        QCOMPARE(f.list->State(), TDataSetState::dsBrowse);
+            for (int recNo = 1; const auto entry = f.list->Entry(recNo); ++recNo)
+                if (entry->AZ == 2)
+                    QCOMPARE(entry->LEIRAS, u"átírt"_s);
+        }
     }
 
     void cancelRestores()

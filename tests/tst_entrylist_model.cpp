@@ -204,10 +204,12 @@ public:
             Cancel();
             return true;
         case TOp::Search:
+            LeaveEdit();
             filter = s.text;
             Reload();
             return true;
         case TOp::ShowAll:
+            LeaveEdit();
             filter.reset();
             Reload();
             return true;

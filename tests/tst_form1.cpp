@@ -20,12 +20,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <optional>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -246,6 +248,48 @@ private Q_SLOTS:
         form->hide();
         form.reset();
         QCOMPARE(boxes.seen.size(), 1); // ending asks nothing more
+    }
+
+    // A copy that cannot be deleted (here a mount point: EBUSY) is named in a box
+    // once the user has confirmed the exit; the program then ends as ever.
+    void copyThatStaysIsNamed_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("menu") << "menu";
+        QTest::newRow("closing the window") << "close";
+    }
+
+    void copyThatStaysIsNamed()
+    {
+        QFETCH(QString, way);
+        auto form = Started();
+        QVERIFY(form);
+        const QString workingCopy = form->Store().WorkingCopyPath();
+        const QByteArray native = QFile::encodeName(workingCopy);
+        if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP("No bind mount can be made here (needs root)");
+        const auto unmount = qScopeGuard([&] { ::umount2(native.constData(), MNT_DETACH); });
+
+        TBoxAnswerer boxes(QMessageBox::Yes);
+        QTimer::singleShot(0, form.get(), [&] {
+            if (way == u"menu")
+                Action(*form, u"Kilps1"_s)->trigger();
+            else
+                form->close();
+        });
+        QTimer watchdog; // only against a hang
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(30000);
+        const int rc = QCoreApplication::exec();
+        watchdog.stop();
+
+        QCOMPARE(rc, 0);
+        QVERIFY(form->Terminated());
+        QCOMPARE(boxes.seen.size(), 2);
+        QCOMPARE(boxes.seen.at(1).text, StoreMessages::kStays + u'\n' + workingCopy);
+        QVERIFY(QFileInfo::exists(workingCopy));
+        form->hide();
+        form.reset();
     }
 
     void hintPanelFollowsPointerAndMenu()

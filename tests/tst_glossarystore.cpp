@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QResource>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <climits>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,13 +137,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QStringList>("leftBehind");
-        QTest::newRow("missing resource") << "resource" << StoreMessages::kResource << QStringList{};
-        QTest::newRow("current directory removed") << "removed" << StoreMessages::kWrite << QStringList{};
-        QTest::newRow("directory nobody can create in") << "procfs" << StoreMessages::kWrite << QStringList{};
-        QTest::newRow("working copy gone before the check") << "vanish" << StoreMessages::kMissing << QStringList{};
-        QTest::newRow("not a database") << "garbage" << StoreMessages::kConnect << QStringList{u"Data.db"_s};
-        QTest::newRow("list query cannot run") << "notable" << StoreMessages::kQuery << QStringList{u"Data.db"_s};
+        QTest::newRow("missing resource") << "resource" << StoreMessages::kResource;
+        QTest::newRow("current directory removed") << "removed" << StoreMessages::kWrite;
+        QTest::newRow("directory nobody can create in") << "procfs" << StoreMessages::kWrite;
+        QTest::newRow("working copy gone before the check") << "vanish" << StoreMessages::kMissing;
+        QTest::newRow("not a database") << "garbage" << StoreMessages::kConnect;
+        QTest::newRow("list query cannot run") << "notable" << StoreMessages::kQuery;
     }
 
     void startupFailures()
@@ -154,8 +155,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QCOMPARE(store->Open(), std::optional<QString>(message));
         QVERIFY(!store->EntryList().Active());
-        QTEST(Listing(), "leftBehind");                      // a failed start leaves what it wrote, and nothing else
-        QCOMPARE(store->Connected(), failure == u"notable"); // as far as it got
+        QCOMPARE(Listing(), QStringList{}); // a failed start takes away the copy it wrote
+        QVERIFY(!store->Connected());
     }
 
     void takenNameIsLeftAlone_data()
@@ -353,22 +354,64 @@ private Q_SLOTS:
         QCOMPARE(::rmdir(raw.constData()), 0); // empty again
     }
 
-    // The system takes paths of up to 4096 bytes; the engine's own file layer stops at 512.
+    // The system takes paths of up to 4096 bytes; the engine's own file layer stops at
+    // 512. Deeper still, no path names the directory at all: it is reached step by step.
+    void longDirectory_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("700 bytes") << 700;
+        QTest::newRow("past PATH_MAX") << 5000;
+    }
+
     void longDirectory()
     {
-        QString directory = m_dir->path();
-        while (QFile::encodeName(directory).size() < 700) {
-            directory += u'/' + QString(200, u'd');
-            QVERIFY(QDir().mkdir(directory));
+        QFETCH(int, length);
+        const QByteArray step(200, 'd');
+        int depth = 0;
+        for (qsizetype reached = QFile::encodeName(m_dir->path()).size(); reached < length;
+             reached += step.size() + 1) {
+            QCOMPARE(::mkdir(step.constData(), 0700), 0);
+            QCOMPARE(::chdir(step.constData()), 0);
+            ++depth;
         }
-        QVERIFY(QDir::setCurrent(directory));
+        const auto climb = qScopeGuard([&] {
+            for (; depth > 0; --depth)
+                if (::chdir("..") != 0 || ::rmdir(step.constData()) != 0)
+                    break;
+        });
         TGlossaryStore store(Bytes(m_fixture));
         QCOMPARE(store.Open(), std::nullopt);
-        QCOMPARE(store.WorkingCopyPath(), directory + u"/Data.db"_s);
+        QCOMPARE(::access("Data.db", F_OK), 0);
+        if (length < PATH_MAX)
+            QCOMPARE(store.NativeWorkingCopyPath(), QFile::encodeName(QDir::currentPath()) + "/Data.db");
         QCOMPARE(store.EntryList().RecordCount(), 7);
-        store.Close();
-        QVERIFY(QDir(directory).isEmpty());
+        QCOMPARE(store.Close(), std::nullopt);
+        QCOMPARE(::access("Data.db", F_OK), -1);
+    }
+
+    // Whoever may write the directory's parent can rename the directory and put
+    // another in its place under the old name. The copy stays where the run
+    // began, is written and deleted there, and nothing lands in the new directory.
+    void directoryRenamedWhileRunning()
+    {
+        const QString started = m_dir->filePath(u"run"_s), renamed = m_dir->filePath(u"renamed"_s);
+        QVERIFY(QDir().mkdir(started));
+        QVERIFY(QDir::setCurrent(started));
+        TGlossaryStore store(Bytes(m_fixture));
+        QCOMPARE(store.Open(), std::nullopt);
         QVERIFY(QDir::setCurrent(m_dir->path()));
+        QVERIFY(QFile::rename(started, renamed));
+        QVERIFY(QDir().mkdir(started)); // someone else's, under the old name
+
+        TEntryList &list = store.EntryList();
+        list.Edit();
+        list.SetDescription(u"átírva"_s);
+        list.Next();
+        QCOMPARE(QDir(started).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{});
+        QCOMPARE(QDir(renamed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"Data.db"_s});
+        QCOMPARE(store.Close(), std::nullopt);
+        QCOMPARE(QDir(renamed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{});
+        QCOMPARE(QDir(started).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{});
     }
 };
 

@@ -2,7 +2,9 @@
 // through its widgets, the hit count, the request for the browse page, the
 // screen cursor, the keyboard, and failures shown in the standard error box.
 #include "AppFont.h"
+#include "BrowsePage.h"
 #include "BusyCursor.h"
+#include "DescriptionMemo.h"
 #include "Dialogs.h"
 #include "EntryList.h"
 #include "GlossaryStore.h"
@@ -24,9 +26,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QScopeGuard>
+#include <QTextCursor>
+
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -346,29 +354,111 @@ private Q_SLOTS:
         QCOMPARE(List().RecordCount(), 726); // the glossary's own figure
     }
 
-    void searchDropsUnwrittenDescription()
+    // Text typed into the browse page's description box reaches the file before a
+    // search or a reset replaces the list, as before a move. A write that fails is
+    // said in words, the text stays in the box and the action does nothing else;
+    // once the file takes writes again, the same action writes it.
+    void typedDescriptionIsWrittenFirst_data()
     {
-        List().SetRecNo(5);
-        const TGlossaryEntry original = *List().Current();
-        List().Edit();
-        List().SetDescription(u"Átírt, de el nem mentett leírás."_s);
-
-        Search(original.KIF);
-        QCOMPARE(List().State(), TDataSetState::dsBrowse);
-        bool found = false;
-        for (int recNo = 1; const auto entry = List().Entry(recNo); ++recNo) {
-            if (entry->AZ == original.AZ) {
-                QCOMPARE(entry->LEIRAS, original.LEIRAS);
-                found = true;
-            }
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("error");
+        const QString readOnly = u"Az adatállomány csak olvasható, nem írható.\n"
+                                 u"(Az adatbázis-kezelő üzenete: attempt to write a readonly database)"_s;
+        const QString ioError = u"Lemezhiba: az adatállomány írása vagy olvasása nem sikerült.\n"
+                                u"(Az adatbázis-kezelő üzenete: disk I/O error)"_s;
+        for (const auto &[button, action] : {std::pair{"BitBtn1", "search"}, std::pair{"BitBtn2", "reset"}}) {
+            QTest::addRow("%s", action) << QString::fromLatin1(button) << QString() << QString();
+            QTest::addRow("%s, the file read-only", action)
+                << QString::fromLatin1(button) << u"read-only"_s << readOnly;
+            QTest::addRow("%s, a file-size limit", action) << QString::fromLatin1(button) << u"size limit"_s << ioError;
         }
-        QVERIFY(found);
+    }
 
-        QTest::mouseClick(Find<QPushButton>("BitBtn2"), Qt::LeftButton);
-        QVERIFY(ListedIds() == ExpectedIds(QString()));
-        for (int recNo = 1; const auto entry = List().Entry(recNo); ++recNo)
-            if (entry->AZ == original.AZ)
-                QCOMPARE(entry->LEIRAS, original.LEIRAS);
+    void typedDescriptionIsWrittenFirst()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, fault);
+        QFETCH(QString, error);
+        // A glossary whose file the bare C API may read beside the list's connection.
+        TListFixture fixture({{u"Alfa"_s, u"Egy"_s}, {u"Béta"_s, u"Kettő"_s}});
+        fixture.list->SetBusyIndicator(nullptr);
+        fixture.list->ShowAll();
+        QWidget window;
+        TBrowsePage browse(*fixture.list, &window);
+        TSearchPage search(*fixture.list, &window);
+        search.move(0, browse.height());
+        window.resize(qMax(browse.width(), search.width()), browse.height() + search.height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        search.InitSearchTab();
+        auto *edit = search.findChild<QLineEdit *>(u"Edit1"_s);
+        auto *count = search.findChild<QLabel *>(u"Label12"_s);
+        edit->setText(u"Alfa"_s);
+        const auto stored = [&fixture] {
+            for (const TGlossaryEntry &entry : ScanAll(fixture.database.Path()))
+                if (entry.KIF == u"Alfa")
+                    return entry.LEIRAS;
+            return u"(no row)"_s;
+        };
+
+        auto *memo = browse.findChild<TDescriptionMemo *>(u"DBMemo1"_s);
+        QVERIFY(memo);
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        for (const QChar c : u" és még"_s)
+            QTest::sendKeyEvent(QTest::Click, memo, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        const QString typed = u"Egy és még"_s;
+        QCOMPARE(memo->toPlainText(), typed);
+
+        const rlimit noLimit = [] {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            return limit;
+        }();
+        const auto ignored = ::signal(SIGXFSZ, SIG_IGN);
+        const auto lift = qScopeGuard([&] {
+            ::setrlimit(RLIMIT_FSIZE, &noLimit);
+            ::signal(SIGXFSZ, ignored);
+        });
+        if (fault == u"read-only") {
+            fixture.connection.Exec(u"PRAGMA query_only = 1"_s);
+        } else if (fault == u"size limit") {
+            const rlimit limit{4096, noLimit.rlim_max}; // the first page, the schema's, and no further
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        }
+        auto *pushButton = search.findChild<QPushButton *>(button);
+        const QString countBefore = count->text();
+        {
+            TErrorBoxAnswerer answerer;
+            QTest::mouseClick(pushButton, Qt::LeftButton);
+            if (fault.isEmpty()) {
+                QVERIFY(answerer.texts.isEmpty());
+                QCOMPARE(stored(), typed);
+                QCOMPARE(fixture.list->State(), TDataSetState::dsBrowse);
+                QCOMPARE(fixture.list->Current()->LEIRAS, typed);
+                QCOMPARE(memo->toPlainText(), typed);
+                QCOMPARE(count->text(), button == u"BitBtn1" ? u"1"_s : u"2"_s);
+                return;
+            }
+            QCOMPARE(answerer.texts, QStringList{error});
+        }
+        QCOMPARE(stored(), u"Egy"_s);
+        QCOMPARE(memo->toPlainText(), typed);
+        QCOMPARE(fixture.list->State(), TDataSetState::dsEdit);
+        QCOMPARE(fixture.list->QueryText(), Statements::List().select); // the search did not run
+        QCOMPARE(edit->text(), u"Alfa"_s);                              // nor did the reset empty the box
+        QCOMPARE(count->text(), countBefore);
+
+        if (fault == u"read-only")
+            fixture.connection.Exec(u"PRAGMA query_only = 0"_s);
+        ::setrlimit(RLIMIT_FSIZE, &noLimit);
+        TErrorBoxAnswerer answerer;
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+        QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(u" | "_s)));
+        QCOMPARE(stored(), typed);
+        QCOMPARE(memo->toPlainText(), typed);
+        QCOMPARE(count->text(), button == u"BitBtn1" ? u"1"_s : u"2"_s);
     }
 
     void keyboard()

@@ -30,6 +30,8 @@
 #include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -109,9 +111,19 @@ struct TRun {
         kSignalHung,   // SIGTERM while the shim blocks the user-interface thread; exit 0
         kTwoSignalsHung,
     };
+    TRun(QByteArray fault_ = {}, rlim_t fileSizeLimit_ = 0, TEnd end_ = kSignal,
+         QString message_ = StoreMessages::kWrite, QString says_ = {})
+        : fault(std::move(fault_)), fileSizeLimit(fileSizeLimit_), end(end_), message(std::move(message_)),
+          says(std::move(says_))
+    {
+    }
     QByteArray fault; // TARVOLIN_FAULT for the shim
-    rlim_t fileSizeLimit = 0;
-    TEnd end = kSignal;
+    rlim_t fileSizeLimit;
+    TEnd end;
+    // The start-up message of a failed start; what the program writes to its
+    // standard error ("%1" the directory), if anything.
+    QString message;
+    QString says;
 };
 
 // What stands in the directory before the runs.
@@ -205,13 +217,46 @@ private Q_SLOTS:
         QTest::newRow("the handler's write fails (EIO), then SIGTERM")
             << TPlanted::kUserFiles << QList<TRun>{{Fault("write", 1, 1, EIO), 0, TRun::kSignal}};
         QTest::newRow("unlink interrupted (EINTR), then SIGTERM")
-            << TPlanted::kUserFiles << QList<TRun>{{Fault("unlink", 0, 1, EINTR), 0, TRun::kSignal}};
+            << TPlanted::kUserFiles << QList<TRun>{{Fault("unlinkat", 0, 1, EINTR), 0, TRun::kSignal}};
         QTest::newRow("user-interface thread blocked, then SIGTERM")
             << TPlanted::kUserFiles << QList<TRun>{{copyHangs, 0, TRun::kSignalHung}};
         QTest::newRow("user-interface thread blocked, then SIGTERM and SIGINT")
             << TPlanted::kUserFiles << QList<TRun>{{copyHangs, 0, TRun::kTwoSignalsHung}};
         QTest::newRow("partial copies of 0 and 51,200 bytes reclaimed, a one-byte-off prefix stays")
             << TPlanted::kPartials << QList<TRun>{{}};
+
+        // The calls on the copy, counted in a start among the planted files: fstatat
+        // 1 looks at Data-3.db, 2 at the new copy once locked, 3 checks it before the
+        // engine opens it, 4 at the end; fstat 1 is Data-3.db's, 2 the new copy's own,
+        // the later ones the engine's; pread of 100 bytes is the engine's first read.
+        const auto failedStart = [](const QByteArray &fault, const QString &message) {
+            return TRun(fault, 0, TRun::kFailsToStart, message);
+        };
+        QTest::newRow("the copy's check interrupted once (EINTR), then SIGTERM")
+            << TPlanted::kUserFiles << QList<TRun>{{Fault("fstatat", 0, 3, EINTR), 0, TRun::kSignal}};
+        QTest::newRow("the copy's check fails (EIO): nothing left")
+            << TPlanted::kUserFiles << QList<TRun>{failedStart(Fault("fstatat", 0, 3, EIO), StoreMessages::kMissing)};
+        QTest::newRow("the engine's first read fails (EIO): nothing left")
+            << TPlanted::kUserFiles << QList<TRun>{failedStart(Fault("pread", 100, 1, EIO), StoreMessages::kConnect)};
+        QTest::newRow("the engine's stat fails (EIO): it opens the copy all the same, then SIGTERM")
+            << TPlanted::kUserFiles << QList<TRun>{{Fault("stat", 0, 1, EIO), 0, TRun::kSignal}};
+        QTest::newRow("the engine's fstat fails (EIO): nothing left")
+            << TPlanted::kUserFiles << QList<TRun>{failedStart(Fault("fstat", 0, 3, EIO), StoreMessages::kConnect)};
+        QTest::newRow("the engine's lock fails (EIO): nothing left")
+            << TPlanted::kUserFiles << QList<TRun>{failedStart(Fault("fcntl", 0, 1, EIO), StoreMessages::kConnect)};
+        // Without its identity the new copy cannot be told from a file put in its
+        // place: it stays, empty and unlocked, and the next start takes it away.
+        QTest::newRow("the new copy's own fstat fails (EIO), then a normal start")
+            << TPlanted::kUserFiles << QList<TRun>{failedStart(Fault("fstat", 0, 2, EIO), StoreMessages::kWrite), {}};
+        // A copy that cannot be deleted at the end is named; as a whole glossary no
+        // live run holds, the next start takes it away.
+        const QString stays = u"tarvolin: "_s + StoreMessages::kStays + u" %1/Data.db"_s;
+        const TRun deleteFails(Fault("unlinkat", 0, 1, EIO), 0, TRun::kSignal, {}, stays);
+        const TRun checkFails(Fault("fstatat", 0, 4, EIO), 0, TRun::kSignal, {}, stays);
+        QTest::newRow("deleting the copy at the end fails (EIO), then a normal start")
+            << TPlanted::kUserFiles << QList<TRun>{deleteFails, {}};
+        QTest::newRow("the copy's check at the end fails (EIO), then a normal start")
+            << TPlanted::kUserFiles << QList<TRun>{checkFails, {}};
     }
 
     void realProgramUnderInjectedFaults()
@@ -251,10 +296,18 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*it) == it->size());
         }
 
-        const auto wholeCopyStands = [&] {
-            for (const QString &name : DataFiles(directory))
-                if (ReadFile(QDir(directory).filePath(name)) == *glossary)
+        // The run's own copy, whole: one it holds open, not one an earlier run left.
+        const auto wholeCopyStands = [&](pid_t pid) {
+            const QString descriptors = u"/proc/%1/fd"_s.arg(pid);
+            for (const QString &fd :
+                 QDir(descriptors).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                const QByteArray link = QFile::encodeName(descriptors + u'/' + fd);
+                char target[4096];
+                const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+                const QByteArray name = length > 0 ? QByteArray(target, length).split('/').last() : QByteArray();
+                if (name.startsWith("Data") && name.endsWith(".db") && ReadFile(QFile::decodeName(link)) == *glossary)
                     return true;
+            }
             return false;
         };
         QStringList outcomes, expected;
@@ -273,7 +326,7 @@ private Q_SLOTS:
             QVERIFY(program);
             const auto pid = pid_t(program->processId());
             if (run.end == TRun::kSignal) {
-                QTRY_VERIFY_WITH_TIMEOUT(wholeCopyStands(), 30000);
+                QTRY_VERIFY_WITH_TIMEOUT(wholeCopyStands(pid), 30000);
                 QCOMPARE(::kill(pid, SIGTERM), 0);
             } else if (run.end != TRun::kFailsToStart) {
                 QTRY_VERIFY_WITH_TIMEOUT(ReadFile(log).contains("hang"), 30000);
@@ -294,8 +347,12 @@ private Q_SLOTS:
             for (const QByteArray &line : ReadFile(log).split('\n'))
                 if (line.startsWith("box "))
                     outcome += u", "_s + QString::fromUtf8(line);
+            for (const QByteArray &line : program->readAllStandardError().split('\n'))
+                if (line.startsWith("tarvolin"))
+                    outcome += u", says "_s + QFile::decodeName(line);
             outcomes << outcome;
-            expected << (run.end == TRun::kFailsToStart ? u"exit 1, box "_s + StoreMessages::kWrite : u"exit 0"_s);
+            expected << (run.end == TRun::kFailsToStart ? u"exit 1, box "_s + run.message : u"exit 0"_s)
+                            + (run.says.isEmpty() ? QString() : u", says "_s + run.says.arg(directory));
         }
         // How each run ended, then what stands under the program's names: the user's files alone.
         QStringList left, keptCopies;
@@ -308,6 +365,43 @@ private Q_SLOTS:
         QCOMPARE(actual, expected.join(u"; "_s) + u" | left: "_s + keptCopies.join(u", "_s));
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
             QVERIFY2(ReadFile(QDir(directory).filePath(it.key())) == *it, qPrintable(it.key()));
+    }
+
+    // Without a display the platform plugin cannot start: one line that says so,
+    // exit code 1 as for any failed start, and nothing written.
+    void realProgramWithoutDisplay_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("no display at all") << QString() << QString();
+        QTest::newRow("a display no server answers on") << u"xcb"_s << u":4095"_s;
+    }
+
+    void realProgramWithoutDisplay()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QProcess program;
+        program.setWorkingDirectory(m_dir->path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"WAYLAND_SOCKET"_s})
+            env.remove(name);
+        if (!platform.isEmpty())
+            env.insert(u"QT_QPA_PLATFORM"_s, platform);
+        if (!display.isEmpty())
+            env.insert(u"DISPLAY"_s, display);
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TARVOLIN_EXE), {});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
+        lines.removeIf(
+            [](const QString &line) { return line.startsWith(u"QStandardPaths:"_s); }); // the runtime dir unset
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(u"tarvolin: nincs képernyő"_s), qPrintable(said));
+        QCOMPARE(DataFiles(m_dir->path()), QStringList{});
     }
 
     // Nothing on the first screen is a picture read from a file: reading the first

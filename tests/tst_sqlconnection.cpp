@@ -6,6 +6,7 @@
 #include "SqlConnection.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -166,6 +167,30 @@ private Q_SLOTS:
                                            << QByteArray("t.db") << 1;
         QTest::newRow("constraint failure")
             << exec("INSERT INTO t VALUES (1)") << u"UNIQUE constraint failed: t.a"_s << QByteArray("t.db") << 1;
+
+        // What a user meets on the disk is said in Hungarian, the engine's words after it.
+        const auto inWords = [](const char *words, const char *engine) -> QString {
+            return QString::fromUtf8(words) + u".\n(Az adatbázis-kezelő üzenete: "_s + QString::fromUtf8(engine) + u')';
+        };
+        QTest::newRow("database full") << TAction([](TSqlConnection &connection, const QByteArray &) {
+            connection.Exec(u"PRAGMA max_page_count = 2"_s); // the schema's page and t's
+            connection.Exec(u"CREATE TABLE u (b)"_s);
+        }) << inWords("Az adatállomány vagy a lemez megtelt", "database or disk is full")
+                                       << QByteArray("t.db") << 1;
+        QTest::newRow("locked by another connection")
+            << TAction([](TSqlConnection &connection, const QByteArray &directory) {
+                   sqlite3 *other = nullptr;
+                   const auto close = qScopeGuard([&] { sqlite3_close(other); });
+                   QCOMPARE(sqlite3_open(QByteArray(directory + "/t.db").constData(), &other), SQLITE_OK);
+                   QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+                   connection.Exec(u"INSERT INTO t VALUES (2)"_s);
+               })
+            << inWords("Az adatállományt más folyamat zárolja", "database is locked") << QByteArray("t.db") << 1;
+        QTest::newRow("read-only") << TAction([](TSqlConnection &connection, const QByteArray &) {
+            connection.Exec(u"PRAGMA query_only = 1"_s);
+            connection.Exec(u"INSERT INTO t VALUES (2)"_s);
+        }) << inWords("Az adatállomány csak olvasható, nem írható", "attempt to write a readonly database")
+                                   << QByteArray("t.db") << 1;
 
         QTest::newRow("path over 512 bytes, journal off")
             << TAction([](TSqlConnection &connection, const QByteArray &directory) {

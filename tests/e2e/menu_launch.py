@@ -4,6 +4,11 @@
 the menu starts it, must run the program in the user's runtime directory, or in a
 private directory of the user's where there is none, and leave the home folder as
 it was: while the program runs, after it ends through SIGTERM and after SIGKILL.
+A $TMPDIR or runtime directory in a directory others may change is not used, and
+an exported CDPATH changes nothing. Then, as root, the program itself started in a
+directory whose parent another user may write, while that user swaps the
+directory's name with one of their own: its copy is made and deleted in the
+directory it was started in, never in theirs.
 The program runs on the offscreen platform; no display is needed.
 
 Usage: menu_launch.py LAUNCHER EMBEDDED_DATABASE
@@ -12,6 +17,7 @@ Usage: menu_launch.py LAUNCHER EMBEDDED_DATABASE
 
 import filecmp
 import os
+import shutil
 import signal
 import stat
 import subprocess
@@ -32,10 +38,10 @@ def listing(directory):
 class Launch:
     """One launch from the menu: the launcher started in `home` with `env`."""
 
-    def __init__(self, launcher, home, env):
+    def __init__(self, launcher, home, env, cwd=None):
         self.home = home
         self.before = listing(home)
-        self.process = subprocess.Popen([launcher], cwd=home, env=env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen([launcher], cwd=cwd or home, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE, start_new_session=True)
         # The launcher execs the program, which keeps its process id.
         self.cwd = wait_for("the program to write its working copy", self.started, timeout=30)
@@ -69,6 +75,94 @@ def check_private(directory, what):
     if not stat.S_ISDIR(info.st_mode) or stat.S_IMODE(info.st_mode) != 0o700 or info.st_uid != os.getuid():
         raise Failure(f"{what} {directory} is no private directory of the user's: mode "
                       f"{stat.filemode(info.st_mode)}, owner {info.st_uid}")
+
+
+SWAPPER = """
+import os, sys
+shared = sys.argv[1]
+name, hold, theirs = (os.path.join(shared, n) for n in ("run", "hold", "theirs"))
+while True:
+    for source, target in ((name, hold), (theirs, name), (name, theirs), (hold, name)):
+        try:
+            os.rename(source, target)
+        except OSError:
+            pass
+    found = os.listdir(theirs) if os.path.isdir(theirs) else []
+    if found:
+        print(" ".join(found), flush=True)
+"""
+
+
+def race(program, work, base, starts=24):
+    """The program started again and again in shared/run, a directory of root's in a
+    directory `shared` that the user nobody may write, while nobody swaps the names
+    of shared/run and of shared/theirs, a directory of nobody's."""
+    if os.getuid() != 0 or shutil.which("setpriv") is None:
+        print("race with another user: skipped (needs root and setpriv)")
+        return
+    os.chmod(work, 0o711)
+    shared = os.path.join(work, "race")
+    os.mkdir(shared)
+    os.chown(shared, 65534, 65534)
+    os.chmod(shared, 0o777)
+    run = os.path.join(shared, "run")
+    os.mkdir(run, 0o700)
+    theirs = os.path.join(shared, "theirs")
+    os.mkdir(theirs, 0o777)
+    os.chown(theirs, 65534, 65534)
+    ours = os.open(run, os.O_RDONLY | os.O_DIRECTORY)  # the directory itself, whatever its name
+    theirs_fd = os.open(theirs, os.O_RDONLY | os.O_DIRECTORY)
+    swapper = subprocess.Popen(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                "/usr/bin/python3", "-c", SWAPPER, shared],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+    outcomes = {}
+    try:
+        env = dict(base, QT_QPA_PLATFORM="offscreen")
+        for _ in range(starts):
+            process = subprocess.Popen([program], env=env, preexec_fn=lambda: os.fchdir(ours),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       start_new_session=True)
+
+            def settled():
+                if os.listdir(theirs_fd):
+                    return "a file in their directory"
+                if process.poll() is not None:
+                    return f"ended with {process.returncode} before its copy stood"
+                try:
+                    if os.stat("Data.db", dir_fd=ours).st_size == 131072:
+                        return "ran in its directory"
+                except OSError:
+                    pass
+                return None
+            try:
+                outcome = wait_for("the program's start", settled, timeout=30)
+            except Failure:
+                outcome = "no copy anywhere after 30 s"
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    code = process.wait(timeout=20)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    code = process.wait()
+                if code != 0:
+                    outcome += f", then {code} after SIGTERM"
+            left = os.listdir(ours) + [f"theirs/{name}" for name in os.listdir(theirs_fd)]
+            if left:
+                outcome += f", left {' '.join(sorted(left))}"
+                for name in os.listdir(theirs_fd):
+                    os.unlink(name, dir_fd=theirs_fd)
+            outcomes[outcome] = outcomes.get(outcome, 0) + 1
+    finally:
+        os.killpg(swapper.pid, signal.SIGKILL)
+        seen = swapper.communicate()[0].decode(errors="replace").split()
+        os.close(ours)
+        os.close(theirs_fd)
+    summary = "; ".join(f"{count} × {outcome}" for outcome, count in sorted(outcomes.items()))
+    if outcomes != {"ran in its directory": starts} or seen:
+        raise Failure(f"race with another user over {starts} starts: {summary}"
+                      + (f"; the swapper saw {' '.join(sorted(set(seen)))} in its directory" if seen else ""))
+    print(f"race with another user: {summary}, nothing in their directory")
 
 
 def main():
@@ -165,6 +259,40 @@ def main():
             if os.listdir(target) or (case != "symbolic link" and os.listdir(planted)):
                 raise Failure(f"planted {case}: the program wrote into the planted directory")
             print(f"planted {case}: left alone, ran in {os.path.basename(cwd)} of mode 0700")
+        # A $TMPDIR, or the parent of a runtime directory, that another user may write
+        # without the sticky bit: that user could rename what is in it. Nothing is made
+        # there; the program runs in a fresh private directory in /tmp.
+        shared = os.path.join(work, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o777)
+        runtime_in_shared = os.path.join(shared, "runtime")
+        os.mkdir(runtime_in_shared, 0o700)
+        for case, case_env in (("TMPDIR", {"TMPDIR": shared}),
+                               ("runtime directory", {"XDG_RUNTIME_DIR": runtime_in_shared, "TMPDIR": shared})):
+            launch = Launch(launcher, home, dict(base, **case_env))
+            launches.append(launch)
+            cwd = os.path.realpath(launch.cwd)
+            if os.path.dirname(cwd) != "/tmp" or not os.path.basename(cwd).startswith("tarvolin."):
+                raise Failure(f"{case} in a directory others may change: the program runs in {launch.cwd}")
+            check_private(cwd, f"{case} in a directory others may change:")
+            if sorted(os.listdir(shared)) != ["runtime"] or os.listdir(runtime_in_shared):
+                raise Failure(f"{case} in a directory others may change: it holds {listing(shared)}")
+            if launch.end(signal.SIGTERM) != 0:
+                raise Failure(f"{case} in a directory others may change: no exit 0 after SIGTERM")
+            os.rmdir(cwd)  # the fresh directory is left, empty, as mktemp's are
+            print(f"{case} in a directory others may change: not used, ran in {cwd}")
+
+        # An exported CDPATH in which the launcher's own folder is found by a relative name.
+        folder = os.path.dirname(launcher)
+        launch = Launch(os.path.join(os.path.basename(folder), os.path.basename(launcher)), home,
+                        dict(base, XDG_RUNTIME_DIR=runtime, CDPATH=os.path.dirname(folder)),
+                        cwd=os.path.dirname(folder))
+        launches.append(launch)
+        if os.path.realpath(launch.cwd) != os.path.realpath(runtime) or launch.end(signal.SIGTERM) != 0:
+            raise Failure("with CDPATH exported the program did not run in the runtime directory")
+        print("CDPATH exported: ignored")
+
+        race(os.path.join(folder, "tarvolin"), work, base)
         print("PASSED")
         return 0
     except Failure as failure:
