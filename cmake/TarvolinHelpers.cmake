@@ -11,7 +11,6 @@ function(tarvolin_check_qtry_conversion)
 void tryOnce() { QTRY_VERIFY(true); }
 int main() { tryOnce(); }" TARVOLIN_QTRY_WITHOUT_CONVERSION)
 endfunction()
-tarvolin_check_qtry_conversion()
 
 # One place that registers a QtTest suite: every suite runs headless on the
 # offscreen platform and carries a label (unit, gui, data) for `ctest -L`.
