@@ -79,7 +79,7 @@ private Q_SLOTS:
     {
         AppFont::Install();
         // No session bus for these calls, the developer's own least of all: a bus that is not there.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(m_noBus.path()) + "/no-bus");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=" + QFile::encodeName(m_noBus.path()) + "/no-bus"));
     }
 
     void init()
