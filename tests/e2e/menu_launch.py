@@ -288,8 +288,10 @@ def main():
                         dict(base, XDG_RUNTIME_DIR=runtime, CDPATH=os.path.dirname(folder)),
                         cwd=os.path.dirname(folder))
         launches.append(launch)
-        if os.path.realpath(launch.cwd) != os.path.realpath(runtime) or launch.end(signal.SIGTERM) != 0:
-            raise Failure("with CDPATH exported the program did not run in the runtime directory")
+        if os.path.realpath(launch.cwd) != os.path.realpath(runtime):
+            raise Failure(f"with CDPATH exported the program ran in {launch.cwd}, not in the runtime directory")
+        if (code := launch.end(signal.SIGTERM)) != 0:
+            raise Failure(f"with CDPATH exported the program ended with {code} on SIGTERM")
         print("CDPATH exported: ignored")
 
         race(os.path.join(folder, "tarvolin"), work, base)
