@@ -57,7 +57,16 @@ class Launch:
         except OSError:
             return None
         copy = os.path.join(cwd, "Data.db")
-        return cwd if os.path.isfile(copy) and os.path.getsize(copy) == 131072 else None
+        if not os.path.isfile(copy) or os.path.getsize(copy) != 131072:
+            return None
+        # A copy a killed run left has that size too: started means the program holds
+        # the copy open, which it does only once it watches for signals.
+        try:
+            held = any(os.readlink(f"/proc/{self.process.pid}/fd/{fd}") == copy
+                       for fd in os.listdir(f"/proc/{self.process.pid}/fd"))
+        except OSError:
+            return None
+        return cwd if held else None
 
     def check_home(self, when):
         if listing(self.home) != self.before:
@@ -209,7 +218,8 @@ def main():
         launches.append(launch)
         if sorted(os.listdir(runtime)) != ["Data.db"]:
             raise Failure(f"the launch after SIGKILL left {sorted(os.listdir(runtime))} in the runtime directory")
-        launch.end(signal.SIGTERM)
+        if launch.end(signal.SIGTERM) != 0:
+            raise Failure("the launch after SIGKILL did not end with 0 after SIGTERM")
         launch.check_home("after a launch that followed SIGKILL")
         print("runtime directory: home untouched after SIGKILL, the next launch reuses the name")
 
