@@ -507,6 +507,21 @@ private Q_SLOTS:
         QVERIFY(!list->child(0)->state().selected);
         g_log.watched.clear();
         pages->setCurrentIndex(0);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        // The tab on show is the list's one selected child: a screen reader that finds the
+        // focus on the list takes it as that tab's. Selecting another shows its page.
+        QAccessibleSelectionInterface *selection = list->selectionInterface();
+        QVERIFY(selection);
+        QCOMPARE(selection->selectedItemCount(), 1);
+        QCOMPARE(selection->selectedItems(), QList<QAccessibleInterface *>{list->child(0)});
+        QVERIFY(selection->select(list->child(1)));
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(selection->selectedItems(), QList<QAccessibleInterface *>{list->child(1)});
+        QVERIFY(!selection->unselect(list->child(1)));
+        QVERIFY(!selection->clear());
+        QCOMPARE(pages->currentIndex(), 1);
+        pages->setCurrentIndex(0);
+#endif
     }
 
     // The status bar's panels are painted, yet each is a text of its own, named by

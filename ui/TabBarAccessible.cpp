@@ -80,10 +80,55 @@ private:
     int m_index;
 };
 
-// The list: its children are the tabs, in the order the bar's own events count them.
-class TTabBarAccessible : public QAccessibleWidget {
+// Orca 48 takes the focus coming to a tab list as its selected tab's, found through
+// the selection interface (Qt 6.5 on), as Qt's own tab list offers it. Without it the
+// list itself held Orca's focus, and the news of its losing it, as Tab went on into
+// the grid, came too late to stand in for the grid's own: Orca dropped the grid's
+// focus event for the later one of its losing it to the cell, and never said the table.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+class TTabListBase : public QAccessibleWidget, public QAccessibleSelectionInterface {
 public:
-    explicit TTabBarAccessible(QTabBar *bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    using QAccessibleWidget::QAccessibleWidget;
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::SelectionInterface)
+            return static_cast<QAccessibleSelectionInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The tab on show is the one selected.
+    int selectedItemCount() const override { return Bar()->currentIndex() >= 0 ? 1 : 0; }
+    QList<QAccessibleInterface *> selectedItems() const override
+    {
+        QAccessibleInterface *tab = child(Bar()->currentIndex());
+        return tab ? QList<QAccessibleInterface *>{tab} : QList<QAccessibleInterface *>{};
+    }
+    // Selecting a tab shows its page, as pressing it does. One page is always on show:
+    // none is unselected, none cleared, never two selected.
+    bool select(QAccessibleInterface *item) override
+    {
+        const int index = indexOfChild(item);
+        if (index < 0 || !Bar()->isTabEnabled(index))
+            return false;
+        Bar()->setCurrentIndex(index);
+        return true;
+    }
+    bool unselect(QAccessibleInterface *) override { return false; }
+    bool selectAll() override { return false; }
+    bool clear() override { return false; }
+
+private:
+    QTabBar *Bar() const { return static_cast<QTabBar *>(widget()); }
+};
+#else
+using TTabListBase = QAccessibleWidget;
+#endif
+
+// The list: its children are the tabs, in the order the bar's own events count them.
+class TTabBarAccessible : public TTabListBase {
+public:
+    explicit TTabBarAccessible(QTabBar *bar) : TTabListBase(bar, QAccessible::PageTabList) {}
 
     ~TTabBarAccessible() override
     {

@@ -362,8 +362,10 @@ def main():
             # Orca's status bar command (Insert+keypad Enter twice): its role once, then its panels.
             time.sleep(1)  # not a second press of the title command above
             run(env, "xdotool", "key", "--delay", "80", "Insert+KP_Enter", "Insert+KP_Enter")
-            said_bar = speech.wait_for("the status bar", lambda said: "statusbar" in said.lower())
-            if said_bar.lower().count("statusbar") != 1 or "llapotsor" in said_bar:
+            # The role's word: Orca 43 says "statusbar", Orca 48 "status bar".
+            bar_role = re.compile(r"status ?bar", re.IGNORECASE)
+            said_bar = speech.wait_for("the status bar", lambda said: bar_role.search(said))
+            if len(bar_role.findall(said_bar)) != 1 or "llapotsor" in said_bar:
                 raise Failure(f"the status bar was said as {said_bar!r}, its role's word twice")
             print(f"detail window: opened on {terms[3]!r}, stepped to {terms[4]!r}, "
                   f"last: {said_last!r}, first: {said_first!r}, closed; status bar: {said_bar!r}")
