@@ -137,7 +137,9 @@ private Q_SLOTS:
                 QTRY_COMPARE(form1.screen(), screen);
                 QCOMPARE(screen->devicePixelRatio(), fitted.value(screen->name()));
                 QVERIFY(near(form1.devicePixelRatioF(), screen->devicePixelRatio()));
-                QCOMPARE(form1.size(), kMainWindow);
+                // Qt 6.8 gives the widget its old native size at the new scale as the
+                // screen changes, until the platform tells the new geometry.
+                QTRY_COMPARE(form1.size(), kMainWindow);
 
                 double boxRatio = 0;
                 bool boxInside = false;
