@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,10 @@ class TestWindowFit : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Qt warns where a window's ratio went stale, not told of its screen's new scale,
+    // and where a call into its windows finds no such method.
+    void init() { QTest::failOnWarning(QRegularExpression(u"device pixel ratio|No such method"_s)); }
+
     void scale_data()
     {
         QTest::addColumn<QRect>("area");
