@@ -86,9 +86,9 @@ void ScaleChanged(QWindow *window)
 }
 
 // Calls back with a screen whose dots per inch the desktop changed, once Qt has
-// taken them in. Qt 6.4 sends logicalDotsPerInchChanged for every such change;
-// later versions only where the screen's logical figure changes, which it does
-// not once the scale is set here.
+// taken them in. Qt 6.4 sends logicalDotsPerInchChanged for every such change,
+// Qt 6.8 only where the screen's logical figure changes, which it does not once
+// the scale is set here.
 class TDpiEvents : public QWindowSystemEventHandler {
 public:
     explicit TDpiEvents(std::function<void(QScreen *)> changed) : m_changed(std::move(changed))
