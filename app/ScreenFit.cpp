@@ -12,12 +12,16 @@
 #include <QWindow>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 // Qt offers no public way to draw one screen at a scale of the program's own
 // choosing; this is what QT_SCREEN_SCALE_FACTORS sets, done at run time.
 #include <private/qhighdpiscaling_p.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -69,6 +73,44 @@ QSize DeviceArea(const QScreen *screen)
     return {int(std::lround(native.width() * ratio)), int(std::lround(native.height() * ratio))};
 }
 
+// Tells a window that its screen's scale changed, which sends its widgets new fonts
+// and pictures and draws it again.
+void ScaleChanged(QWindow *window)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Qt keeps each window's ratio and renews it only when told.
+    QWindowSystemInterface::handleWindowDevicePixelRatioChanged<QWindowSystemInterface::SynchronousDelivery>(window);
+#else
+    QMetaObject::invokeMethod(window, "handleScreenChange");
+#endif
+}
+
+// Calls back with a screen whose dots per inch the desktop changed, once Qt has
+// taken them in. Qt 6.4 sends logicalDotsPerInchChanged for every such change,
+// Qt 6.8 only where the screen's logical figure changes, which it does not once
+// the scale is set here.
+class TDpiEvents : public QWindowSystemEventHandler {
+public:
+    explicit TDpiEvents(std::function<void(QScreen *)> changed) : m_changed(std::move(changed))
+    {
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent *event) override
+    {
+        QPointer<QScreen> screen;
+        if (event->type == QWindowSystemInterfacePrivate::ScreenLogicalDotsPerInch)
+            screen = static_cast<QWindowSystemInterfacePrivate::ScreenLogicalDotsPerInchEvent *>(event)->screen;
+        const bool sent = QWindowSystemEventHandler::sendEvent(event);
+        if (screen)
+            m_changed(screen);
+        return sent;
+    }
+
+private:
+    std::function<void(QScreen *)> m_changed;
+};
+
 } // namespace
 
 // Each screen's scale as the desktop gave it, for the whole run: once a screen is
@@ -76,6 +118,7 @@ QSize DeviceArea(const QScreen *screen)
 QHash<QScreen *, TScreenFit::TDesktop> TScreenFit::s_desktops;
 // The window manager's frame, the same for every window the program opens.
 QMargins TScreenFit::s_frame = kAssumedFrame;
+QList<TScreenFit *> TScreenFit::s_fits;
 
 TScreenFit *TScreenFit::Follow(QWidget *window)
 {
@@ -84,11 +127,21 @@ TScreenFit *TScreenFit::Follow(QWidget *window)
 
 TScreenFit::TScreenFit(QWidget *window) : QObject(window), m_window(window)
 {
+    static TDpiEvents dpiEvents([](QScreen *screen) {
+        for (TScreenFit *fit : std::as_const(s_fits))
+            fit->Refit(screen);
+    });
+    s_fits.append(this);
     window->installEventFilter(this);
     for (QScreen *screen : QGuiApplication::screens())
         Watch(screen);
     connect(qApp, &QGuiApplication::screenAdded, this, &TScreenFit::Watch);
     connect(qApp, &QGuiApplication::screenRemoved, this, [](QScreen *screen) { s_desktops.remove(screen); });
+}
+
+TScreenFit::~TScreenFit()
+{
+    s_fits.removeOne(this);
 }
 
 void TScreenFit::Watch(QScreen *screen)
@@ -150,7 +203,7 @@ void TScreenFit::Refit(QScreen *screen)
             continue;
         QWindow *window = each.widget->windowHandle();
         window->handle()->setGeometry(QHighDpi::toNativeWindowGeometry(each.geometry, window));
-        QMetaObject::invokeMethod(window, "handleScreenChange");
+        ScaleChanged(window);
         if (each.widget == m_window && m_window->isVisible())
             Centre();
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QMargins>
 #include <QObject>
 
@@ -18,6 +19,7 @@ class TScreenFit : public QObject {
 public:
     // Follows `window` (its size fixed, not yet shown) for as long as it lives.
     static TScreenFit *Follow(QWidget *window);
+    ~TScreenFit() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -43,5 +45,6 @@ private:
     QWidget *m_window;
     bool m_frameSeen = false;
     static QHash<QScreen *, TDesktop> s_desktops;
-    static QMargins s_frame; // the window manager's, in device pixels, as last seen or assumed
+    static QMargins s_frame;           // the window manager's, in device pixels, as last seen or assumed
+    static QList<TScreenFit *> s_fits; // every window followed
 };

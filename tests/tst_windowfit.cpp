@@ -13,10 +13,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +36,10 @@ class TestWindowFit : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Qt warns where a window's ratio went stale, not told of its screen's new scale,
+    // and where a call into its windows finds no such method.
+    void init() { QTest::failOnWarning(QRegularExpression(u"device pixel ratio|No such method"_s)); }
+
     void scale_data()
     {
         QTest::addColumn<QRect>("area");
@@ -97,7 +104,8 @@ private Q_SLOTS:
     }
 
     // Run on two offscreen screens at QT_SCALE_FACTOR=2: one of 1920 x 1080, where
-    // the window is drawn at 1.875, and one of twice the density, where 4 fits. The
+    // the window is drawn at 1.875, and one of twice the density (its dots per inch
+    // doubled, as X11 desktops tell it), where 4 fits. The
     // window opens at a fitted scale (so the start-up's message box would too), draws
     // itself again once its frame is known,
     // follows each screen it is moved to, and a message box on a screen is drawn at
@@ -134,7 +142,9 @@ private Q_SLOTS:
                 QTRY_COMPARE(form1.screen(), screen);
                 QCOMPARE(screen->devicePixelRatio(), fitted.value(screen->name()));
                 QVERIFY(near(form1.devicePixelRatioF(), screen->devicePixelRatio()));
-                QCOMPARE(form1.size(), kMainWindow);
+                // Qt 6.8 gives the widget its old native size at the new scale as the
+                // screen changes, until the platform tells the new geometry.
+                QTRY_COMPARE(form1.size(), kMainWindow);
 
                 double boxRatio = 0;
                 bool boxInside = false;
@@ -162,6 +172,42 @@ private Q_SLOTS:
                 QVERIFY(screen->availableGeometry().contains(form2.frameGeometry()));
                 form2.hide();
             }
+            form1.Store().Close();
+        }
+        QVERIFY(QDir::setCurrent(start));
+    }
+
+    // Run on one offscreen screen whose platform counts two device pixels to each of
+    // its own (as Wayland's may), at QT_SCALE_FACTOR=2: its 1920 x 1080 hold 3840 x
+    // 2160 device pixels, where the window is drawn at 3.75 with the title bar
+    // assumed and at 3.78125 once the platform's frame of 2 (4 device pixels) is
+    // known, the frame inside the work area. The platform gives its windows no ratio
+    // of their own (Qt 6.6 on draws them at half the screen's), so the screen's
+    // scale and the window's place in the platform's pixels tell the fit here.
+    void platformRatio()
+    {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        if (screens.size() != 1 || screens.first()->handle()->devicePixelRatio() != 2
+            || qEnvironmentVariable("QT_SCALE_FACTOR") != u"2")
+            QSKIP("needs the offscreen screen of support/platform-ratio.json at QT_SCALE_FACTOR=2");
+        QScreen *screen = screens.first();
+        QTemporaryDir work;
+        const QString start = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        {
+            TGlossaryStore store;
+            TForm1 form1(store);
+            TScreenFit::Follow(&form1);
+            QCOMPARE(screen->devicePixelRatio(), 3.75);
+            form1.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form1));
+            QTRY_COMPARE(screen->devicePixelRatio(), 3.78125);
+            QCOMPARE(form1.size(), kMainWindow);
+            const QPlatformWindow *platform = form1.windowHandle()->handle();
+            const QRect frame = platform->geometry().marginsAdded(platform->frameMargins());
+            QVERIFY2(screen->handle()->availableGeometry().contains(frame),
+                     qPrintable(
+                         u"frame %1x%2+%3+%4"_s.arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())));
             form1.Store().Close();
         }
         QVERIFY(QDir::setCurrent(start));
