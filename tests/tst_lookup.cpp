@@ -397,6 +397,46 @@ private Q_SLOTS:
         }
     }
 
+    // The memory running out at any allocation, from the C++ runtime's own at the
+    // start to the last message: from there on every allocation fails. Each run
+    // ends as it would have, or says it ran out of memory and exits 2, never on a
+    // signal; what it had written by then is all it would have written. Each of the
+    // first allocations is tried, then every seventh, until the run needs no more.
+    void outOfMemoryAtEachAllocation_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("usage error") << QStringList{u"cpu"_s, u"-n"_s, u"x"_s};
+        QTest::addRow("version") << QStringList{u"--version"_s};
+        QTest::addRow("found") << QStringList{u"cpu"_s};
+        QTest::addRow("near misses") << QStringList{u"wifi"_s};
+    }
+
+    void outOfMemoryAtEachAllocation()
+    {
+#ifdef TARVOLIN_SANITIZED
+        QSKIP("the sanitizers' runtime makes the allocations itself");
+#endif
+        QFETCH(QStringList, arguments);
+        const TRun normal = Run(QStringLiteral(TARVOLIN_LOOKUP), arguments);
+        QVERIFY(normal.exitCode >= 0);
+        int outOfMemory = 0;
+        for (int nth = 1;; nth += nth < 64 ? 1 : 7) {
+            QVERIFY2(nth < 10000, "the run never ended as it does with memory enough");
+            const TRun run = Run(QStringLiteral(TARVOLIN_LOOKUP), arguments,
+                                 {u"LD_PRELOAD="_s + QStringLiteral(TARVOLIN_ALLOC_SHIM),
+                                  u"TARVOLIN_FAIL_ALLOC="_s + QString::number(nth)});
+            const QString what =
+                u"allocations failing from number %1 on: exit %2, %3"_s.arg(nth).arg(run.exitCode).arg(run.err);
+            QVERIFY2(run.exitCode >= 0, qPrintable(u"killed by a signal or never ended, "_s + what));
+            if (run.exitCode == normal.exitCode && run.err == normal.err && run.out == normal.out)
+                break; // it needed no more
+            QVERIFY2(run.exitCode == 2 && run.err == u"tarvolin-lookup: out of memory\n"_s, qPrintable(what));
+            QVERIFY2(run.out.isEmpty() || run.out == normal.out, qPrintable(what));
+            ++outOfMemory;
+        }
+        QVERIFY(outOfMemory > 0);
+    }
+
     // --help and --version to a full or closed standard output say so on standard error.
     void helpToAFullOrClosedOutput_data()
     {
