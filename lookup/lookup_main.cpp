@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -103,10 +104,11 @@ constexpr TText kCannotWrite = {"cannot write to standard output: %s", "a szabv√
 
 // Hungarian under a Hungarian locale, as gettext and Qt choose the language of
 // messages: LC_ALL, else LC_MESSAGES, else LANG; then LANGUAGE's first choice,
-// unless the locale is C.
+// unless the locale is C. It allocates nothing: it runs before main, where a
+// failing allocation could be told of no better than by an abort.
 bool IsHungarian()
 {
-    std::string locale;
+    std::string_view locale;
     for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char *value = std::getenv(name); value && *value) {
             locale = value;
@@ -115,7 +117,7 @@ bool IsHungarian()
     }
     const bool plain = locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C.");
     if (const char *language = std::getenv("LANGUAGE"); !plain && language && *language)
-        locale = std::string(language).substr(0, std::string_view(language).find(':'));
+        locale = std::string_view(language).substr(0, std::string_view(language).find(':'));
     return locale.starts_with("hu") && (locale.size() == 2 || std::strchr("_.@", locale[2]) != nullptr);
 }
 
@@ -444,15 +446,56 @@ int Run(int argc, char **argv)
     return Found;
 }
 
+// Out of memory, told without asking for any: the line is put together on the
+// stack, write(2) takes it as it is, and _exit flushes nothing (whatever went to
+// standard output went with its own flush).
+[[noreturn]] void OutOfMemory() noexcept
+{
+    char line[128];
+    std::size_t size = 0;
+    for (const std::string_view part :
+         {std::string_view(kName), std::string_view(": "), std::string_view(Say(kNoMemory)), std::string_view("\n")}) {
+        std::memcpy(line + size, part.data(), part.size());
+        size += part.size();
+    }
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t written = ::write(STDERR_FILENO, line + done, size - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += std::size_t(written);
+    }
+    ::_exit(Trouble);
+}
+
+std::terminate_handler g_terminate = nullptr;
+
+// The C++ runtime ends the program with no exception in flight when it has no
+// memory left for the object of one being thrown: its own reserve for that is
+// taken at the start, and is missing when the memory was short even then. Every
+// other end (an exception nobody catches, one leaving a noexcept function) goes to
+// the runtime's own handler, which names it.
+[[noreturn]] void Terminate() noexcept
+{
+    if (!std::current_exception())
+        OutOfMemory();
+    g_terminate();
+    std::abort();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Words past what the memory holds: a message, not an abort.
+    // Words past what the memory holds: a message, not an abort, wherever the memory
+    // runs out. A failed allocation ends the program at once, so no exception need
+    // be made when there is no room for one.
+    std::set_new_handler(OutOfMemory);
+    g_terminate = std::set_terminate(Terminate);
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "%s: %s\n", kName, Say(kNoMemory));
-        return Trouble;
+        OutOfMemory();
     }
 }

@@ -338,33 +338,103 @@ private Q_SLOTS:
 
     // Out of memory: a message and exit 2, never an abort. Where the limit falls
     // depends on the system's libraries, so the command runs under ever smaller
-    // limits, from ample until it cannot even be loaded.
+    // limits, from ample until it cannot even be loaded; then once more in fine
+    // steps over the last thousand kilobytes above that, where the program starts
+    // with so little room that even the C++ runtime's own reserve for exceptions
+    // is missing.
     void outOfMemory()
     {
 #ifdef TARVOLIN_SANITIZED
         QSKIP("the sanitizers' runtime cannot start under an address-space limit");
 #endif
         const QStringList words(50000, u"szó"_s);
-        bool toldOutOfMemory = false;
-        for (int limit = 24000; limit >= 4000; limit -= 1000) {
+        enum Outcome { Ran, OutOfMemory, NotLoaded, Failed };
+        const auto runUnder = [&](int limit) {
             const TRun run = Run(u"/bin/sh"_s, QStringList{u"-c"_s, u"ulimit -v %1 && exec \"$0\" \"$@\""_s.arg(limit),
                                                            QStringLiteral(TARVOLIN_LOOKUP)}
                                                    + words);
-            QVERIFY2(run.exitCode >= 0, "the command was killed by a signal");
-            if (run.exitCode == 0)
-                continue; // room enough
-            if (run.err == u"tarvolin-lookup: out of memory\n"_s) {
-                QCOMPARE(run.exitCode, 2);
-                QCOMPARE(run.out, QString());
-                toldOutOfMemory = true;
-                continue;
+            const QString what = u"under %1 kB: exit %2, %3"_s.arg(limit).arg(run.exitCode).arg(run.err);
+            if (run.exitCode < 0) {
+                qWarning("the command was killed by a signal or did not end: %s", qPrintable(what));
+                return Failed;
             }
-            // Too little to load the program at all: the loader's word, and the end of the series.
-            QVERIFY2(run.exitCode == 127 && run.err.contains(u"error while loading shared libraries"_s),
-                     qPrintable(QString::number(run.exitCode) + u' ' + run.err));
-            break;
+            if (run.exitCode == 0)
+                return Ran; // room enough
+            if (run.err == u"tarvolin-lookup: out of memory\n"_s && run.exitCode == 2 && run.out.isEmpty())
+                return OutOfMemory;
+            // Too little to load the program at all: the dynamic loader's own word and
+            // its exit status, before any of the program has run.
+            if (run.exitCode == 127
+                && (run.err.contains(u": error while loading shared libraries: "_s)
+                    || run.err == u"cannot allocate TLS data structures for initial thread\n"_s))
+                return NotLoaded;
+            qWarning("%s", qPrintable(what));
+            return Failed;
+        };
+        bool toldOutOfMemory = false;
+        int notLoaded = 0;
+        for (int limit = 24000; limit >= 4000 && !notLoaded; limit -= 1000) {
+            switch (runUnder(limit)) {
+            case Ran:
+                break;
+            case OutOfMemory:
+                toldOutOfMemory = true;
+                break;
+            case NotLoaded:
+                notLoaded = limit;
+                break;
+            case Failed:
+                QFAIL("neither run nor out of memory nor too little to load");
+            }
         }
+        QVERIFY2(notLoaded, "even 4000 kB were enough to load the command");
         QVERIFY2(toldOutOfMemory, "no limit left the command short of memory after it had started");
+        for (int limit = notLoaded + 1000; limit > notLoaded; limit -= 10) {
+            const Outcome outcome = runUnder(limit);
+            QVERIFY2(outcome != Failed, "neither run nor out of memory nor too little to load");
+            if (outcome == NotLoaded)
+                break;
+        }
+    }
+
+    // The memory running out at any allocation, from the C++ runtime's own at the
+    // start to the last message: from there on every allocation fails. Each run
+    // ends as it would have, or says it ran out of memory and exits 2, never on a
+    // signal; what it had written by then is all it would have written. Each of the
+    // first allocations is tried, then every seventh, until the run needs no more.
+    void outOfMemoryAtEachAllocation_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("usage error") << QStringList{u"cpu"_s, u"-n"_s, u"x"_s};
+        QTest::addRow("version") << QStringList{u"--version"_s};
+        QTest::addRow("found") << QStringList{u"cpu"_s};
+        QTest::addRow("near misses") << QStringList{u"wifi"_s};
+    }
+
+    void outOfMemoryAtEachAllocation()
+    {
+#ifdef TARVOLIN_SANITIZED
+        QSKIP("the sanitizers' runtime makes the allocations itself");
+#endif
+        QFETCH(QStringList, arguments);
+        const TRun normal = Run(QStringLiteral(TARVOLIN_LOOKUP), arguments);
+        QVERIFY(normal.exitCode >= 0);
+        int outOfMemory = 0;
+        for (int nth = 1;; nth += nth < 64 ? 1 : 7) {
+            QVERIFY2(nth < 10000, "the run never ended as it does with memory enough");
+            const TRun run = Run(QStringLiteral(TARVOLIN_LOOKUP), arguments,
+                                 {u"LD_PRELOAD="_s + QStringLiteral(TARVOLIN_ALLOC_SHIM),
+                                  u"TARVOLIN_FAIL_ALLOC="_s + QString::number(nth)});
+            const QString what =
+                u"allocations failing from number %1 on: exit %2, %3"_s.arg(nth).arg(run.exitCode).arg(run.err);
+            QVERIFY2(run.exitCode >= 0, qPrintable(u"killed by a signal or never ended, "_s + what));
+            if (run.exitCode == normal.exitCode && run.err == normal.err && run.out == normal.out)
+                break; // it needed no more
+            QVERIFY2(run.exitCode == 2 && run.err == u"tarvolin-lookup: out of memory\n"_s, qPrintable(what));
+            QVERIFY2(run.out.isEmpty() || run.out == normal.out, qPrintable(what));
+            ++outOfMemory;
+        }
+        QVERIFY(outOfMemory > 0);
     }
 
     // --help and --version to a full or closed standard output say so on standard error.
