@@ -294,8 +294,6 @@ def main():
             with open(log_path, "w") as log:
                 xvfb, display = start_xvfb(log)
                 processes.append(xvfb)
-                if display is None:
-                    raise Failure("Xvfb did not start")
                 environment = {k: v for k, v in os.environ.items()
                                if not k.startswith(("DBUS_", "XDG_", "DISPLAY", "WAYLAND_", "AT_SPI", "QT_"))
                                and k not in ("SESSION_MANAGER", "NO_AT_BRIDGE")}

@@ -243,8 +243,6 @@ def main():
         with open(log_path, "w") as log:
             xvfb, display = start_xvfb(log)
             processes.append(xvfb)
-            if display is None:
-                raise Failure("Xvfb did not start")
             print(f"Xvfb on {display}")
 
             env = {key: value for key, value in os.environ.items()

@@ -64,8 +64,6 @@ def main():
     try:
         with open(log_path, "w") as log:
             xvfb, display = start_xvfb(log)
-            if display is None:
-                raise Failure("Xvfb did not start")
             print(f"Xvfb on {display}")
             env = {key: value for key, value in os.environ.items()
                    if key not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "SESSION_MANAGER")}

@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-from xsession import start_xvfb, stop
+from xsession import Failure, start_xvfb, stop
 
 SKIPPED = 77
 
@@ -28,10 +28,11 @@ def main():
     xvfb = None
     with tempfile.TemporaryFile("w+") as log:
         try:
-            xvfb, display = start_xvfb(log)
-            if display is None:
+            try:
+                xvfb, display = start_xvfb(log)
+            except Failure as failure:
                 log.seek(0)
-                print("FAILED: Xvfb did not start\n" + log.read())
+                print(f"FAILED: {failure}\n" + log.read())
                 return 1
             return subprocess.run(sys.argv[1:], env=dict(os.environ, DISPLAY=display)).returncode
         finally:

@@ -82,8 +82,6 @@ def one_screen(executable, work, size, desktop, scale, failed_start):
     try:
         with open(log_path, "w") as log:
             xvfb, display = start_xvfb(log, size)
-            if display is None:
-                raise Failure("Xvfb did not start")
             env = {key: value for key, value in os.environ.items()
                    if key not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "SESSION_MANAGER")}
             env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=desktop, HOME=work)
@@ -136,8 +134,6 @@ def scale_changes(executable, work):
     try:
         with open(log_path, "w") as log:
             xvfb, display = start_xvfb(log, "1920x1080")
-            if display is None:
-                raise Failure("Xvfb did not start")
             env = {key: value for key, value in os.environ.items()
                    if key not in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY", "SESSION_MANAGER")}
             env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=work)

@@ -68,7 +68,8 @@ def start_window_manager(env, log, tries=3):
 
 
 def start_xvfb(log, size="1280x1024"):
-    """Xvfb on a display number it finds free itself, which it reports through a pipe."""
+    """Xvfb on a display number it finds free itself, which it reports through a pipe;
+    a Failure, with the server ended, when it reports none."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
@@ -78,8 +79,8 @@ def start_xvfb(log, size="1280x1024"):
     deadline = time.monotonic() + 20
     while not number.endswith(b"\n"):
         if time.monotonic() > deadline or xvfb.poll() is not None:
-            os.close(read_end)
-            return xvfb, None
+            number = b""
+            break
         ready, _, _ = select.select([read_end], [], [], 0.2)
         if ready:
             chunk = os.read(read_end, 16)
@@ -87,7 +88,10 @@ def start_xvfb(log, size="1280x1024"):
                 break
             number += chunk
     os.close(read_end)
-    return xvfb, ":" + number.decode().strip() if number.strip() else None
+    if not number.strip():
+        stop(xvfb)
+        raise Failure("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
 
 
 def stop(process):
