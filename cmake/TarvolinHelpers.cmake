@@ -28,3 +28,24 @@ function(tarvolin_add_test name)
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FATAL_WARNINGS=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
+
+# One more run of a registered suite under other settings: its functions (all when
+# none are named), a desk of offscreen screens (a configfile of the offscreen
+# platform) and variables added to its environment; the suite's label and, unless
+# given, its timeout.
+function(tarvolin_add_test_run run suite)
+  cmake_parse_arguments(ARG "" "SCREENS;TIMEOUT" "FUNCTIONS;ENVIRONMENT" ${ARGN})
+  get_test_property(${suite} ENVIRONMENT environment)
+  get_test_property(${suite} LABELS labels)
+  get_test_property(${suite} TIMEOUT timeout)
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
+  if(ARG_SCREENS)
+    string(REPLACE "QT_QPA_PLATFORM=offscreen" "QT_QPA_PLATFORM=offscreen:configfile=${ARG_SCREENS}" environment
+                   "${environment}")
+  endif()
+  list(APPEND environment ${ARG_ENVIRONMENT})
+  add_test(NAME ${run} COMMAND ${suite} ${ARG_FUNCTIONS})
+  set_tests_properties(${run} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} ENVIRONMENT "${environment}")
+endfunction()
