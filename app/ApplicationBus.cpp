@@ -58,24 +58,24 @@ TApplicationBus::TApplicationBus(TForm1 &form1, QObject *parent) : QObject(paren
 {
     new TApplicationAdaptor(this);
     m_form1.installEventFilter(this);
-    QTimer::singleShot(kRegisterAnywayMs, this, [this] {
-        if (!m_painted) {
-            m_painted = true;
-            m_form1.removeEventFilter(this);
-            Register();
-        }
-    });
+    QTimer::singleShot(kRegisterAnywayMs, this, [this] { RegisterAfterPaint(); });
 }
 
-bool TApplicationBus::eventFilter(QObject *watched, QEvent *event)
+bool TApplicationBus::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && !m_painted) {
-        m_painted = true;
-        watched->removeEventFilter(this);
+    if (event->type() == QEvent::Paint)
         // The turn after the paint: by then it has been handed to the screen.
-        QTimer::singleShot(0, this, &TApplicationBus::Register);
-    }
+        QTimer::singleShot(0, this, &TApplicationBus::RegisterAfterPaint);
     return false;
+}
+
+void TApplicationBus::RegisterAfterPaint()
+{
+    if (m_painted)
+        return;
+    m_painted = true;
+    m_form1.removeEventFilter(this);
+    Register();
 }
 
 bool TApplicationBus::Register()
@@ -174,8 +174,7 @@ void TApplicationBus::ShowEntry(std::int64_t az)
             if (!list.Contains(az))
                 return; // no such entry: the window raised, nothing else
             // Not in the search's hits: the whole glossary first, as the reset button does.
-            auto *page = m_form1.findChild<TSearchPage *>(QStringLiteral("TabSheet2"));
-            page->BitBtn2Click();
+            m_form1.SearchPage().BitBtn2Click();
             if (!list.Active() || !list.Locate(az))
                 return; // the reset failed and has said so
         }
@@ -187,7 +186,7 @@ void TApplicationBus::Search(const QString &text)
 {
     if (!RaiseWindow())
         return;
-    m_form1.findChild<TSearchPage *>(QStringLiteral("TabSheet2"))->Search(text);
+    m_form1.SearchPage().Search(text);
 }
 
 TApplicationAdaptor::TApplicationAdaptor(TApplicationBus *bus) : QDBusAbstractAdaptor(bus), m_bus(bus)

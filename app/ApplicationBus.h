@@ -62,6 +62,8 @@ private:
     void Refuse(const TRefusal &refusal);
     // The window that takes input now raised and activated; false when it is a modal one.
     bool RaiseWindow();
+    // The first paint's or the fallback's, whichever comes first.
+    void RegisterAfterPaint();
     void ShowEntry(std::int64_t az);
     void Search(const QString &text);
 

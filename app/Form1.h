@@ -35,6 +35,8 @@ public:
 
     TGlossaryStore &Store() { return m_store; }
     TEntryList &EntryList();
+    // The search tab, which a desktop's requests go through as a user's would.
+    TSearchPage &SearchPage() { return *TabSheet2; }
     // The detail window the browse page opens; owned by whoever made it.
     void SetDetailWindow(TForm2 *form2);
 

@@ -272,14 +272,13 @@ void TEntryList::SetRecNo(int recNo)
 bool TEntryList::Locate(std::int64_t az)
 {
     RequireActive("Locate");
-    for (int row = 0;; ++row) {
-        if (row == int(m_rows.size()) && !FetchBatch())
-            return false;
+    for (int row = 0; EnsureFetched(row + 1); ++row) {
         if (m_rows[std::size_t(row)].AZ == az) {
             SetRecNo(row + 1);
             return true;
         }
     }
+    return false;
 }
 
 bool TEntryList::Contains(std::int64_t az)

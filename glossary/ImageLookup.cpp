@@ -63,8 +63,6 @@ sqlite3 *OpenImageDatabase(const unsigned char *bytes, std::size_t size)
         throw TLookupError(message);
     }
     try {
-        // A sort that outgrows the page cache would spill to a temporary file.
-        Exec(db, "PRAGMA temp_store = MEMORY");
         // Reading the schema here tells a database from any other bytes.
         Exec(db, "SELECT count(*) FROM sqlite_schema");
     } catch (...) {
@@ -76,11 +74,8 @@ sqlite3 *OpenImageDatabase(const unsigned char *bytes, std::size_t size)
 
 TImageLookup::TImageLookup(const unsigned char *bytes, std::size_t size) : m_db(OpenImageDatabase(bytes, size))
 {
-    if (sqlite3_prepare_v2(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data", -1, &m_rows, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v2(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data WHERE AZ = ?1", -1, &m_byId, nullptr)
-               != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data", -1, &m_rows, nullptr) != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(m_db);
-        sqlite3_finalize(m_rows);
         sqlite3_close_v2(m_db);
         throw TLookupError(message);
     }
@@ -157,6 +152,11 @@ TImageLookup::TResult TImageLookup::Find(const std::vector<std::string> &words, 
 
 std::optional<TFoundEntry> TImageLookup::Entry(std::int64_t id) const
 {
+    // Made when first asked for: the terminal command never asks.
+    if (!m_byId
+        && sqlite3_prepare_v2(m_db, "SELECT KIF, LEIRAS, AZ FROM tbl_Data WHERE AZ = ?1", -1, &m_byId, nullptr)
+               != SQLITE_OK)
+        ThrowFrom(m_db);
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_reset)> statement(m_byId, &sqlite3_reset);
     if (sqlite3_bind_int64(statement.get(), 1, id) != SQLITE_OK)
         ThrowFrom(m_db);

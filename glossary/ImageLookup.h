@@ -64,8 +64,8 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_rows = nullptr; // every row; made at once, so a database without the table is refused
-    sqlite3_stmt *m_byId = nullptr; // one row: the provider asks for many
+    sqlite3_stmt *m_rows = nullptr;         // every row; made at once, so a database without the table is refused
+    mutable sqlite3_stmt *m_byId = nullptr; // one row, made when first asked: the provider asks for many
     // Room the rows are folded into, kept from row to row and call to call.
     mutable std::string m_term, m_description, m_termCase, m_descriptionCase;
 };

@@ -31,7 +31,7 @@ inline const QString kListQuery = QStringLiteral("Select * from tbl_Data order b
 
 TListQuery List();
 // The term is used exactly as typed: not trimmed, not case-folded, possibly empty.
-// An entry matches the term as typed or, when the term holds ő ű Ő Ű „ ” or ’,
+// An entry matches the term as typed or, when the term holds ő ű Ő Ű „ ” ’ or –,
 // also the term with them in the glossary's stored codes.
 TListQuery Search(const QString &term);
 // The longest LIKE pattern the engine takes, in UTF-8 bytes; a longer one fails the search.

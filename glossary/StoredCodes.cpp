@@ -7,7 +7,7 @@ namespace StoredCodes {
 
 namespace {
 
-// The seven are all below U+10000, so a wider character is never one of them.
+// The eight are all below U+10000, so a wider character is never one of them.
 template <char16_t (*Map)(char16_t)> std::string Mapped(std::string_view text)
 {
     std::u32string points = Utf8::Decode(text);

@@ -60,25 +60,6 @@ char *Put(char *at, char32_t c)
     return at;
 }
 
-void Append(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 std::u32string Decode(std::string_view text)
 {
     std::u32string out;
@@ -91,10 +72,11 @@ std::u32string Decode(std::string_view text)
 
 std::string Encode(std::u32string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    std::string out(text.size() * 4, '\0'); // room for the longest form of each
+    char *at = out.data();
     for (const char32_t c : text)
-        Append(out, c);
+        at = Put(at, c);
+    out.resize(std::size_t(at - out.data()));
     return out;
 }
 

@@ -16,8 +16,7 @@ std::string Encode(std::u32string_view text);
 // The code point at `i`, U+FFFD for a byte that starts no well-formed sequence;
 // moves `i` past what it read.
 char32_t DecodeOne(std::string_view text, std::size_t &i);
-// `c` in UTF-8 at the end of `out`; written at `at`, returning the end.
-void Append(std::string &out, char32_t c);
+// `c` in UTF-8 written at `at` (room for four bytes), returning the end.
 char *Put(char *at, char32_t c);
 
 } // namespace Utf8

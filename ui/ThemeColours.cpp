@@ -110,23 +110,36 @@ QColor Ground(const QPalette &palette, QPalette::ColorGroup group, QPalette::Col
     return Luminance(face) > Luminance(set) ? face : set;
 }
 
-void Keep(QWidget *widget, QPalette::ColorRole role, const QColor &fixed, QPalette::ColorRole background)
+namespace {
+
+// Sets `role` in every colour group to what `wanted` gives for the palette, now and
+// whenever the palette changes.
+void KeepRole(QWidget *widget, QPalette::ColorRole role,
+              std::function<QColor(const QPalette &, QPalette::ColorGroup)> wanted)
 {
-    const auto update = [widget, role, fixed, background] {
+    Follow(widget, [widget, role, wanted = std::move(wanted)] {
         QPalette palette = widget->palette();
         bool changed = false;
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            const QColor wanted = OnPalette(fixed, palette, Ground(palette, group, background));
-            if (palette.color(group, role) != wanted || !palette.isBrushSet(group, role)) {
-                palette.setColor(group, role, wanted);
+            const QColor colour = wanted(palette, group);
+            if (palette.color(group, role) != colour || !palette.isBrushSet(group, role)) {
+                palette.setColor(group, role, colour);
                 changed = true;
             }
         }
         // Setting the palette sends another change, which finds nothing to do.
         if (changed)
             widget->setPalette(palette);
-    };
-    Follow(widget, update);
+    });
+}
+
+} // namespace
+
+void Keep(QWidget *widget, QPalette::ColorRole role, const QColor &fixed, QPalette::ColorRole background)
+{
+    KeepRole(widget, role, [fixed, background](const QPalette &palette, QPalette::ColorGroup group) {
+        return OnPalette(fixed, palette, Ground(palette, group, background));
+    });
 }
 
 void KeepReadable(QWidget *widget, QPalette::ColorRole source, QPalette::ColorRole background, double contrast)
@@ -134,21 +147,10 @@ void KeepReadable(QWidget *widget, QPalette::ColorRole source, QPalette::ColorRo
     // Drawn in the window-text role, so that the palette's own colour for `source`
     // is still there to be read after the theme changes.
     widget->setForegroundRole(QPalette::WindowText);
-    const auto update = [widget, source, background, contrast] {
-        QPalette palette = widget->palette();
-        bool changed = false;
-        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            const QColor wanted = Readable(palette.color(group, source), Ground(palette, group, background), contrast);
-            if (palette.color(group, QPalette::WindowText) != wanted
-                || !palette.isBrushSet(group, QPalette::WindowText)) {
-                palette.setColor(group, QPalette::WindowText, wanted);
-                changed = true;
-            }
-        }
-        if (changed)
-            widget->setPalette(palette);
-    };
-    Follow(widget, update);
+    KeepRole(widget, QPalette::WindowText,
+             [source, background, contrast](const QPalette &palette, QPalette::ColorGroup group) {
+                 return Readable(palette.color(group, source), Ground(palette, group, background), contrast);
+             });
 }
 
 void Follow(QWidget *widget, std::function<void()> update)
