@@ -15,6 +15,7 @@
 #include "ScreenFit.h"
 #include "StatusBar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -436,7 +437,8 @@ private Q_SLOTS:
 
     // Every description in both description boxes breaks its lines at blanks
     // ("10 Mbit/s" and "RJ45-csatlakozó" stay whole), and inside a word only where
-    // the word alone is wider than a line; no line is wider than the box.
+    // the word alone is wider than a line; no line is wider than the box; and End
+    // on a line leaves the caret where the screen reader is told that line.
     void descriptionsBreakAtSpaces()
     {
         TWindows w;
@@ -445,8 +447,11 @@ private Q_SLOTS:
         int breaks = 0;
         list.First();
         do {
-            for (const QPlainTextEdit *box :
+            for (QPlainTextEdit *box :
                  {w.form1.findChild<QPlainTextEdit *>(u"DBMemo1"_s), w.form2.findChild<QPlainTextEdit *>(u"Memo1"_s)}) {
+                QAccessibleTextInterface *told = QAccessible::queryAccessibleInterface(box)->textInterface();
+                QVERIFY(told);
+                const QTextCursor kept = box->textCursor();
                 const qreal room = box->viewport()->width() - 2 * box->document()->documentMargin();
                 for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
                     const QString text = block.text();
@@ -466,8 +471,29 @@ private Q_SLOTS:
                             misfits << u"%1: \"%2\" | \"%3\""_s.arg(
                                 box->objectName(), shown,
                                 text.mid(line.textStart() + line.textLength()).section(u' ', 0, 0));
+                        // End from the line's start, as a screen reader then reads it: the caret
+                        // on the blank the line breaks at, after the line's last character, and
+                        // the line at the caret the one drawn - not the next line's first letter.
+                        QTextCursor start(block);
+                        start.setPosition(block.position() + line.textStart());
+                        box->setTextCursor(start);
+                        QTest::keyClick(box, Qt::Key_End);
+                        const int caret = told->cursorPosition();
+                        int from = 0;
+                        int to = 0;
+                        const QString atCaret = told->textAtOffset(caret, QAccessible::CharBoundary, &from, &to);
+                        const QString lineAtCaret = told->textAtOffset(caret, QAccessible::LineBoundary, &from, &to);
+                        const QString before = told->textAtOffset(caret - 1, QAccessible::CharBoundary, &from, &to);
+                        // Qt leaves the break's blank out of the line it tells; GTK keeps it in.
+                        const bool sameLine = !lineAtCaret.isEmpty() && shown.startsWith(lineAtCaret)
+                                              && shown.mid(lineAtCaret.size()).trimmed().isEmpty();
+                        if (!sameLine || atCaret != shown.right(1) || before != shown.chopped(1).right(1))
+                            misfits << box->objectName() + u": End on \""_s + shown + u"\" tells the line \""_s
+                                           + lineAtCaret + u"\", the character \""_s + atCaret + u"\" after \""_s
+                                           + before + u"\""_s;
                     }
                 }
+                box->setTextCursor(kept);
             }
             list.Next();
         } while (!list.Eof());
