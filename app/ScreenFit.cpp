@@ -37,25 +37,14 @@ double GlobalFactor()
     return ok && factor > 0 ? factor : 1.0;
 }
 
-// The desktop's dots per inch over the platform's base, rounded as Qt rounds it.
+// The desktop's dots per inch over the platform's base, rounded by Qt's own rule.
 double DpiFactor(const QScreen *screen)
 {
     const QPlatformScreen *platform = screen->handle();
     if (!platform)
         return 1;
-    const double raw = platform->logicalDpi().first / qMax(1.0, platform->logicalBaseDpi().first);
-    switch (QGuiApplication::highDpiScaleFactorRoundingPolicy()) {
-    case Qt::HighDpiScaleFactorRoundingPolicy::Round:
-        return std::max(1.0, std::round(raw));
-    case Qt::HighDpiScaleFactorRoundingPolicy::Ceil:
-        return std::max(1.0, std::ceil(raw));
-    case Qt::HighDpiScaleFactorRoundingPolicy::Floor:
-        return std::max(1.0, std::floor(raw));
-    case Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor:
-        return std::max(1.0, raw - std::floor(raw) > 0.75 ? std::ceil(raw) : std::floor(raw));
-    default:
-        return raw;
-    }
+    return QHighDpiScaling::roundScaleFactor(platform->logicalDpi().first
+                                             / qMax(1.0, platform->logicalBaseDpi().first));
 }
 
 // How many device pixels a platform pixel of `screen` holds (2 on some dense
