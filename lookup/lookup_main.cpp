@@ -263,39 +263,43 @@ std::size_t TabGap(std::size_t column)
     return gap < 2 ? gap + kTabStop : gap;
 }
 
+// The words of `text`, each after the blanks before it; the first after the gap
+// `before` (of `blanks` blanks, for Gap::Blanks).
+void AppendWords(std::vector<TPiece> &pieces, std::u32string_view text, Gap before, std::size_t blanksBefore = 0)
+{
+    std::size_t i = 0;
+    std::size_t blanks = 0;
+    bool first = true;
+    while (i < text.size()) {
+        if (text[i] == U' ') {
+            ++blanks;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] != U' ')
+            ++end;
+        const Gap gap = first ? before : Gap::Blanks;
+        pieces.push_back({std::u32string(text.substr(i, end - i)), gap, first ? blanksBefore : blanks});
+        first = false;
+        blanks = 0;
+        i = end;
+    }
+}
+
 // A paragraph in the pieces it breaks between: its words, and in a tab-separated
 // list the items, each kept whole when it fits a line. A list's first item stands
 // after the colon that introduces it, or is the last word before the first tab.
 std::vector<TPiece> Pieces(const std::u32string &paragraph)
 {
     std::vector<TPiece> pieces;
-    const auto addWords = [&pieces](std::u32string_view text, Gap before) {
-        std::size_t i = 0;
-        std::size_t blanks = 0;
-        bool first = true;
-        while (i < text.size()) {
-            if (text[i] == U' ') {
-                ++blanks;
-                ++i;
-                continue;
-            }
-            std::size_t end = i;
-            while (end < text.size() && text[end] != U' ')
-                ++end;
-            const Gap gap = first ? before : Gap::Blanks;
-            pieces.push_back({std::u32string(text.substr(i, end - i)), gap, first ? 0 : blanks});
-            first = false;
-            blanks = 0;
-            i = end;
-        }
-    };
     std::vector<std::u32string_view> items;
     std::u32string_view rest = paragraph;
     for (std::size_t tab; (tab = rest.find(U'\t')) != std::u32string_view::npos; rest.remove_prefix(tab + 1))
         items.push_back(rest.substr(0, tab));
     items.push_back(rest);
     if (items.size() == 1) {
-        addWords(paragraph, Gap::None);
+        AppendWords(pieces, paragraph, Gap::None);
         return pieces;
     }
     // The lead: broken at blanks up to the list's first item.
@@ -303,7 +307,7 @@ std::vector<TPiece> Pieces(const std::u32string &paragraph)
     std::size_t firstItem = lead.rfind(U": ");
     firstItem = firstItem == std::u32string_view::npos ? lead.rfind(U' ') : firstItem + 1;
     firstItem = firstItem == std::u32string_view::npos ? 0 : firstItem + 1;
-    addWords(lead.substr(0, firstItem), Gap::None);
+    AppendWords(pieces, lead.substr(0, firstItem), Gap::None);
     items.front() = lead.substr(firstItem);
     for (std::size_t k = 0; k < items.size(); ++k) {
         const Gap gap = k == 0 ? (pieces.empty() ? Gap::None : Gap::Blanks) : Gap::Tab;
@@ -330,20 +334,10 @@ std::u32string Wrapped(const std::u32string &text, int width)
         std::vector<TPiece> pieces;
         for (TPiece &piece : Pieces(paragraph)) {
             // An item too long for any line goes word by word after all.
-            if (piece.text.size() > room && piece.text.find(U' ') != std::u32string::npos) {
-                std::vector<TPiece> words;
-                std::u32string_view item = piece.text;
-                bool first = true;
-                while (!item.empty()) {
-                    const std::size_t blank = item.find(U' ');
-                    words.push_back({std::u32string(item.substr(0, blank)), first ? piece.gap : Gap::Blanks, 1});
-                    first = false;
-                    item.remove_prefix(blank == std::u32string_view::npos ? item.size() : blank + 1);
-                }
-                pieces.insert(pieces.end(), words.begin(), words.end());
-            } else {
+            if (piece.text.size() > room && piece.text.find(U' ') != std::u32string::npos)
+                AppendWords(pieces, piece.text, piece.gap, piece.blanks);
+            else
                 pieces.push_back(std::move(piece));
-            }
         }
         out += indent;
         std::size_t column = kIndent;
