@@ -116,6 +116,19 @@ QImage Grab(QWidget *widget, const QRect &area = QRect())
     return widget->grab(area.isNull() ? widget->rect() : area).toImage();
 }
 
+// The about page on a tab, as the main window shows it: styles draw the tab's
+// ground their own way.
+struct TAboutOnTab {
+    QTabWidget tabs;
+    TAboutPage *page = new TAboutPage;
+    TAboutOnTab()
+    {
+        tabs.addTab(page, u"Bemutatkozás"_s);
+        tabs.resize(690, 520);
+        tabs.show();
+    }
+};
+
 // A fixed colour as drawn: exactly itself on a light palette; on a dark one of the
 // same hue and readable against its background.
 void CheckDrawn(const char *what, const TInk &drawn, const QColor &fixed, bool dark)
@@ -224,14 +237,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, order);
         Apply(DarkAt(order, 0), m_light);
-        // On a tab, as the main window shows it: styles draw the tab's ground their own way.
-        QTabWidget tabs;
-        auto *about = new TAboutPage;
-        tabs.addTab(about, u"Bemutatkozás"_s);
-        tabs.resize(690, 520);
-        tabs.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
-        TAboutPage &page = *about;
+        TAboutOnTab shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.tabs));
+        QTabWidget &tabs = shown.tabs;
+        TAboutPage &page = *shown.page;
         const bool dark = DarkAt(order, order.count(u' '));
         if (order.contains(u' '))
             Apply(dark, m_light);
@@ -256,12 +265,10 @@ private Q_SLOTS:
         QFETCH(QString, palette);
         QApplication::setPalette(palette == u"desktop" ? m_desktop : BreezeDark());
         const QString theme = palette == u"desktop" ? qEnvironmentVariable("QT_QPA_PLATFORMTHEME", u"none"_s) : palette;
-        QTabWidget tabs;
-        auto *about = new TAboutPage;
-        tabs.addTab(about, u"Bemutatkozás"_s);
-        tabs.resize(690, 520);
-        tabs.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        TAboutOnTab shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.tabs));
+        QTabWidget &tabs = shown.tabs;
+        const TAboutPage *about = shown.page;
         const struct {
             const char *name;
             QPalette::ColorRole role;
