@@ -33,7 +33,7 @@ import sys
 import tempfile
 import time
 
-from search_provider import Bus, daemon, strings
+from search_provider import Bus, daemon, install, strings
 from xsession import Failure, start_window_manager, start_xvfb, stop, wait_for, windows
 
 SKIP = 77
@@ -284,9 +284,7 @@ def main():
                                                  for d in ("prefix", "home", "runtime", "shell", "cwd"))
         for d in (home, runtime, shell_dir, cwd):
             os.mkdir(d, 0o700)
-        done = subprocess.run([cmake, "--install", build, "--prefix", prefix], capture_output=True, text=True)
-        if done.returncode != 0:
-            print(done.stdout + done.stderr)
+        if not install(cmake, build, prefix):
             return 1
         processes = []
         log_path = os.path.join(scratch, "servers.log")

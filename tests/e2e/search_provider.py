@@ -39,6 +39,14 @@ for size in (16, 24, 32, 96):
 """
 
 
+def install(cmake, build, prefix):
+    """Installs the build into prefix as a package would; False, with cmake's words printed, when it fails."""
+    done = subprocess.run([cmake, "--install", build, "--prefix", prefix], capture_output=True, text=True)
+    if done.returncode != 0:
+        print(done.stdout + done.stderr)
+    return done.returncode == 0
+
+
 def python_with_gi():
     """This interpreter, or the system's, whichever has python3-gi."""
     for candidate in (sys.executable, "/usr/bin/python3"):
@@ -304,9 +312,7 @@ def main():
                                              for d in ("prefix", "home", "runtime", "cwd", "notes"))
         for d in (home, runtime, cwd, notes):
             os.mkdir(d, 0o700)
-        done = subprocess.run([cmake, "--install", build, "--prefix", prefix], capture_output=True, text=True)
-        if done.returncode != 0:
-            print(done.stdout + done.stderr)
+        if not install(cmake, build, prefix):
             return 1
         # The program the launcher starts, in place of the real one (which would need a
         # display): it notes where it was started and with how many arguments, and fails,
