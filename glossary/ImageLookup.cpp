@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -16,10 +17,17 @@ namespace {
     throw TLookupError(db ? sqlite3_errmsg(db) : "out of memory");
 }
 
-std::string Text(sqlite3_stmt *statement, int column)
+// A column's text as the engine holds it, until the statement moves on.
+std::string_view View(sqlite3_stmt *statement, int column)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    return text ? std::string(text, std::size_t(sqlite3_column_bytes(statement, column))) : std::string();
+    return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column))) : std::string_view();
+}
+
+// The row of a statement whose columns are KIF, LEIRAS and AZ.
+TFoundEntry EntryAt(sqlite3_stmt *statement)
+{
+    return {std::string(View(statement, 0)), std::string(View(statement, 1)), sqlite3_column_int64(statement, 2)};
 }
 
 using TStatement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
@@ -99,24 +107,19 @@ TImageLookup::TResult TImageLookup::Find(const std::vector<std::string> &words, 
         TFoundEntry entry;
     };
     std::vector<THit> hits;
-    const auto view = [](sqlite3_stmt *statement, int column) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column))) : std::string_view();
-    };
     // Reset however this ends, so that no read stays open between calls.
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_reset)> statement(m_rows, &sqlite3_reset);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        const std::string_view term = view(statement.get(), 0);
-        const std::string_view description = view(statement.get(), 1);
+        const std::string_view term = View(statement.get(), 0);
+        const std::string_view description = View(statement.get(), 1);
         const std::optional<int> tier =
             Lookup::Tier(folded, {Folding::FoldStored(term, m_term), Folding::FoldStored(description, m_description)});
         if (!tier)
             continue;
         const bool asTyped = Lookup::AccentsAsTyped(folded, {Folding::CaseFoldStored(term, m_termCase),
                                                              Folding::CaseFoldStored(description, m_descriptionCase)});
-        hits.push_back({{*tier, !asTyped},
-                        {std::string(term), std::string(description), sqlite3_column_int64(statement.get(), 2)}});
+        hits.push_back({{*tier, !asTyped}, EntryAt(statement.get())});
     }
     if (rc != SQLITE_DONE)
         ThrowFrom(m_db);
@@ -124,11 +127,9 @@ TImageLookup::TResult TImageLookup::Find(const std::vector<std::string> &words, 
         const Lookup::TNearWords near = Lookup::NearWords(folded);
         sqlite3_reset(statement.get());
         while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-            const std::string_view term = view(statement.get(), 0);
+            const std::string_view term = View(statement.get(), 0);
             if (const auto distance = Lookup::Distance(near, {Folding::FoldStored(term, m_term), {}}))
-                hits.push_back({{int(*distance), false},
-                                {std::string(term), std::string(view(statement.get(), 1)),
-                                 sqlite3_column_int64(statement.get(), 2)}});
+                hits.push_back({{int(*distance), false}, EntryAt(statement.get())});
         }
         if (rc != SQLITE_DONE)
             ThrowFrom(m_db);
@@ -162,8 +163,7 @@ std::optional<TFoundEntry> TImageLookup::Entry(std::int64_t id) const
         ThrowFrom(m_db);
     const int rc = sqlite3_step(statement.get());
     if (rc == SQLITE_ROW)
-        return TFoundEntry{Text(statement.get(), 0), Text(statement.get(), 1),
-                           sqlite3_column_int64(statement.get(), 2)};
+        return EntryAt(statement.get());
     if (rc != SQLITE_DONE)
         ThrowFrom(m_db);
     return std::nullopt;
